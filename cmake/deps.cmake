@@ -1,0 +1,30 @@
+# Third-party libraries: Debian's packages natively; for Windows, libjpeg-turbo cross-built by
+# scripts/deps.sh into build/deps/<triple> and GoogleTest built from /usr/src/googletest.
+if(WAVELLE_WINDOWS)
+  if(DEFINED ENV{WAVELLE_DEPS_DIR})
+    set(deps_root "$ENV{WAVELLE_DEPS_DIR}")
+  else()
+    set(deps_root "${CMAKE_SOURCE_DIR}/build/deps")
+  endif()
+  set(WAVELLE_DEPS_DIR "${deps_root}/${WAVELLE_MINGW_TRIPLE}" CACHE PATH
+      "Prefix of the cross-built Windows dependencies")
+  add_library(JPEG::JPEG STATIC IMPORTED)
+  set_target_properties(JPEG::JPEG PROPERTIES
+    IMPORTED_LOCATION "${WAVELLE_DEPS_DIR}/lib/libjpeg.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${WAVELLE_DEPS_DIR}/include")
+  if(WAVELLE_TESTS)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  endif()
+else()
+  find_package(JPEG REQUIRED)
+  find_package(SDL2 REQUIRED)
+  if(WAVELLE_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+  if(WAVELLE_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()

@@ -1,0 +1,32 @@
+// The profile-store seam: per-user integers and strings by section and key.
+// Windows keeps them in the registry under HKEY_CURRENT_USER\Software\<company>\<product>\<section>;
+// elsewhere in an INI file under the user's config directory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+    // A value that is missing or cannot be read as a number gives `def`.
+    virtual std::int32_t GetInt(const char* section, const char* key, std::int32_t def) = 0;
+    virtual std::string GetString(const char* section, const char* key, const std::string& def) = 0;
+    // Failures are reported by the result only.
+    virtual bool WriteInt(const char* section, const char* key, std::int32_t value) = 0;
+    virtual bool WriteString(const char* section, const char* key, const std::string& value) = 0;
+};
+
+// The per-user store of `company`\`product` of this platform.
+std::unique_ptr<ProfileStore> OpenUserProfile(const std::string& company,
+                                              const std::string& product);
+
+// The application's store, named at start-up; null before that.
+ProfileStore* AppProfile();
+// Takes over `store` as the application's store (tests put their own in).
+void SetAppProfile(std::unique_ptr<ProfileStore> store);
+
+}  // namespace plat
