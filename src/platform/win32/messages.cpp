@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "platform/messages.h"
+
+namespace plat::detail {
+
+bool PlatformPostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
+    return ::PostMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam) != FALSE;
+}
+
+}  // namespace plat::detail
