@@ -1,5 +1,51 @@
 #include "shell/preview_wnd.h"
 
+#include <memory>
+
+#include "shell/saver_app.h"
+
+namespace {
+
+// The logo is loaded on the first paint of the process and kept; a failed load is not retried.
+const plat::Bitmap* Logo() {
+    static const std::unique_ptr<plat::Bitmap> logo = plat::LoadBitmapResource(kLogoBitmapId);
+    return logo.get();
+}
+
+}  // namespace
+
+CPreviewWnd::CPreviewWnd(bool autoDeleteObject) : autoDelete(autoDeleteObject ? 1 : 0) {}
+
+CPreviewWnd::~CPreviewWnd() = default;
+
+bool CPreviewWnd::Create(plat::WindowHandle parent, const char* caption, int iconId,
+                         std::uint32_t id) {
+    if (parent == 0) return false;
+    plat::Rect client;
+    if (!plat::GetForeignClientRect(parent, client)) return false;
+    const char* cls =
+        plat::RegisterWndClass(plat::CS_HREDRAW | plat::CS_VREDRAW, iconId ? iconId : kSaverIconId);
+    if (!cls) return false;
+    return CreateEx(0, cls, caption, plat::WS_CHILD | plat::WS_VISIBLE, client, parent, id);
+}
+
+void CPreviewWnd::PaintPreview(plat::DrawContext& dc) {
+    const plat::Bitmap* logo = Logo();
+    plat::Rect client;
+    GetClientRect(client);
+    PaintLogo(dc, client, logo);
+}
+
+void CPreviewWnd::OnPaint() {
+    plat::CPaintDC paint(*this);
+    if (paint.dc()) PaintPreview(*paint.dc());
+}
+
+void CPreviewWnd::PostNcDestroy() {
+    StopSaver();
+    if (autoDelete) delete this;
+}
+
 plat::Rect FitLogo(int bw, int bh, int cw, int ch) {
     // A client area without pixels, or a picture without any, leaves nothing to draw (and
     // the ratios below would divide by zero).

@@ -2,11 +2,33 @@
 // the full-screen saver window, which inherits its self-deletion and teardown hook.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/draw_context.h"
 #include "platform/types.h"
+#include "platform/window.h"
 
-// Bitmap resource of the logo (127 by 51, 8 bits per pixel).
+// Bitmap resource of the logo (127 by 51, 8 bits per pixel) and the saver's icon.
 inline constexpr int kLogoBitmapId = 138;
+inline constexpr int kSaverIconId = 139;
+
+class CPreviewWnd : public plat::CWnd {
+public:
+    explicit CPreviewWnd(bool autoDelete);
+    ~CPreviewWnd() override;
+
+    // A visible child covering the client area of `parent`; false when it cannot be made.
+    bool Create(plat::WindowHandle parent, const char* caption, int iconId, std::uint32_t id);
+    // Black over the client area, then the logo fitted into it.
+    void PaintPreview(plat::DrawContext& dc);
+
+    void OnPaint() override;
+
+protected:
+    void PostNcDestroy() override;
+
+    std::int32_t autoDelete;
+};
 
 // Where a picture of bw by bh lands in a client area of cw by ch: shrunk to fit keeping its
 // aspect (never enlarged), then centred. An empty rectangle when nothing can be drawn.
