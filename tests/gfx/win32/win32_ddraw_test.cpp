@@ -265,7 +265,7 @@ TEST_F(Win32Display, BitmapsLoadFromFilesAndDrawThroughTheContext) {
     plat::DrawContext* dc = nullptr;
     ASSERT_EQ(s->GetDC(dc), 0);
     EXPECT_TRUE(dc->BitBlt(0, 0, 4, 4, *bmp, 0, 0));
-    dc->SetStretchBltMode(plat::COLORONCOLOR);
+    dc->SetStretchBltMode(COLORONCOLOR);  // the wingdi macro, same value as the seam's
     EXPECT_TRUE(dc->StretchBlt(8, 0, 8, 8, *bmp, 0, 0, 4, 4));
     ASSERT_EQ(s->ReleaseDC(dc), 0);
 
