@@ -43,9 +43,10 @@ if(count GREATER 0)
     if(hex_length EQUAL 0)
       message(FATAL_ERROR "${RC_FILE}: bitmap ${id} is an empty file: ${file}")
     endif()
-    # 32 bytes a line.
+    # 32 bytes a line (CMake's regular expressions have no counted repetition).
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n" bytes "${bytes}")
+    string(REPEAT "0x[0-9a-f][0-9a-f]," 32 line_of_bytes)
+    string(REGEX REPLACE "(${line_of_bytes})" "\\1\n" bytes "${bytes}")
     string(APPEND out "const unsigned char kBitmap${id}[] = {\n${bytes}\n};\n\n")
     string(APPEND table "    {${id}, kBitmap${id}, sizeof kBitmap${id}},\n")
   endforeach()
