@@ -1,9 +1,8 @@
 // System services over user32.
-#include <windows.h>
-
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/windows_api.h"
 
 namespace plat {
 

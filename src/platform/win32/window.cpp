@@ -1,13 +1,12 @@
 // Windows over HWND: one window procedure for every class we register, dispatching to the
 // window object stored with the window.
-#include <windows.h>
-
 #include <map>
 #include <string>
 #include <utility>
 
 #include "platform/draw_context.h"
 #include "platform/system.h"
+#include "platform/win32/windows_api.h"
 #include "platform/window.h"
 
 namespace plat {
