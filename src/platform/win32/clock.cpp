@@ -1,15 +1,11 @@
-#include <mmsystem.h>
 #include <windows.h>
+#include <mmsystem.h>
 
 #include "platform/clock.h"
 
 namespace plat::detail {
 
-std::uint32_t SystemTimeGetTime() {
-    return ::timeGetTime();
-}
-std::uint32_t SystemGetTickCount() {
-    return ::GetTickCount();
-}
+std::uint32_t SystemTimeGetTime() { return ::timeGetTime(); }
+std::uint32_t SystemGetTickCount() { return ::GetTickCount(); }
 
 }  // namespace plat::detail
