@@ -1,6 +1,7 @@
-#include <windows.h>
-
+// Our constants first: windows.h defines the same names as macros.
 #include "platform/messages.h"
+
+#include <windows.h>
 
 namespace plat::detail {
 

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Installs what Wavelle needs on a Debian 12 machine and cross-builds the Windows libraries.
+#
+#   bash scripts/deps.sh            everything: native packages, Windows toolchains, Wine, Xvfb,
+#                                   and libjpeg-turbo for i686 and x86_64 mingw
+#   bash scripts/deps.sh --native   only what the native Linux build needs
+#
+# Safe to run again: installed packages are checked with dpkg-query first, and libjpeg-turbo is
+# rebuilt only when its library is missing from ${WAVELLE_DEPS_DIR:-<repo>/build/deps}/<triple>.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+deps_dir=${WAVELLE_DEPS_DIR:-$repo/build/deps}
+jpeg_version=2.1.5
+
+native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libjpeg-dev)
+full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w64-i686-posix
+               g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb xdotool imagemagick
+               fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev)
+
+mode=full
+case "${1:-}" in
+  --native) mode=native ;;
+  "") ;;
+  *) echo "usage: $0 [--native]" >&2; exit 2 ;;
+esac
+
+log() { echo "deps: $*"; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+  local p status
+  for p in "$@"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || echo "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  [ "${#missing[@]}" -gt 0 ] || return 0
+  local need_i386=0 p
+  for p in "${missing[@]}"; do
+    case "$p" in *:i386) need_i386=1 ;; esac
+  done
+  if [ "$need_i386" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    log "adding the i386 architecture (32-bit Wine)"
+    as_root dpkg --add-architecture i386
+  fi
+  log "installing ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+# Writes deb-src entries for the archives this machine already uses (its own deb entries) into
+# the temporary apt directory $1, in the same format they were found in.
+write_source_entries() {
+  local tmp=$1 f found=0
+  mkdir -p "$tmp/sources.list.d"
+  : >"$tmp/sources.list"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # deb822: every stanza whose Types include deb becomes a deb-src stanza.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' \
+      "$f" >"$tmp/sources.list.d/$(basename "$f")"
+    [ -s "$tmp/sources.list.d/$(basename "$f")" ] && found=1
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$tmp/sources.list"
+  done
+  [ -s "$tmp/sources.list" ] && found=1
+  [ "$found" = 1 ] || { echo "deps: no Debian archive configured in /etc/apt" >&2; return 1; }
+}
+
+# Fetches and unpacks Debian's libjpeg-turbo source package into $1 through a temporary apt
+# configuration (its own source list, package lists and cache), removed again afterwards.
+fetch_jpeg_source() {
+  local dest=$1 tmp
+  tmp=$(mktemp -d)
+  # shellcheck disable=SC2064
+  trap "rm -rf '$tmp'" RETURN
+  write_source_entries "$tmp"
+  mkdir -p "$tmp/lists/partial" "$tmp/cache/archives/partial"
+  local apt_opts=(-o "Dir::Etc::SourceList=$tmp/sources.list"
+                  -o "Dir::Etc::SourceParts=$tmp/sources.list.d"
+                  -o "Dir::State::Lists=$tmp/lists"
+                  -o "Dir::Cache=$tmp/cache"
+                  -o "APT::Sandbox::User=root")
+  log "fetching the libjpeg-turbo source package"
+  apt-get "${apt_opts[@]}" update -qq
+  mkdir -p "$dest"
+  (cd "$dest" && apt-get "${apt_opts[@]}" source -qq libjpeg-turbo >/dev/null)
+  [ -d "$dest/libjpeg-turbo-$jpeg_version" ] || {
+    echo "deps: the source package is not libjpeg-turbo $jpeg_version:" >&2
+    ls "$dest" >&2
+    return 1
+  }
+}
+
+build_jpeg() {
+  local triple=$1 processor=$2 prefix=$deps_dir/$1
+  if [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/include/jpeglib.h" ]; then
+    log "libjpeg-turbo for $triple is present"
+    return 0
+  fi
+  local src=$deps_dir/src/libjpeg-turbo-$jpeg_version
+  [ -d "$src" ] || fetch_jpeg_source "$deps_dir/src"
+  log "building libjpeg-turbo $jpeg_version for $triple"
+  local build=$deps_dir/build/$triple logf=$deps_dir/build/$triple.log
+  rm -rf "$build"
+  mkdir -p "$build"
+  cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR="$processor" \
+    -DCMAKE_C_COMPILER="$triple-gcc-posix" -DCMAKE_RC_COMPILER="$triple-windres" \
+    -DCMAKE_ASM_NASM_COMPILER=nasm \
+    -DCMAKE_FIND_ROOT_PATH="/usr/$triple" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
+    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
+    -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" \
+    -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_SIMD=1 -DREQUIRE_SIMD=1 -DWITH_TURBOJPEG=0 \
+    >"$logf" 2>&1 || { cat "$logf" >&2; return 1; }
+  cmake --build "$build" >>"$logf" 2>&1 || { tail -50 "$logf" >&2; return 1; }
+  cmake --install "$build" >>"$logf" 2>&1 || { tail -50 "$logf" >&2; return 1; }
+  [ -f "$prefix/lib/libjpeg.a" ] || { echo "deps: $prefix/lib/libjpeg.a was not made" >&2; return 1; }
+}
+
+install_packages "${native_packages[@]}"
+if [ "$mode" = full ]; then
+  install_packages "${full_packages[@]}"
+  build_jpeg i686-w64-mingw32 i686
+  build_jpeg x86_64-w64-mingw32 x86_64
+fi
+log "ready ($mode)"
