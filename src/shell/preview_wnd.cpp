@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foreign_window.h"
 #include "shell/saver_app.h"
 
 namespace {
@@ -42,7 +43,7 @@ void CPreviewWnd::OnPaint() {
 }
 
 void CPreviewWnd::PostNcDestroy() {
-    StopSaver();
+    if (CSaverApp* app = GetSaverApp()) app->StopSaver();
     if (autoDelete) delete this;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/saver_wnd.h"
 
-#include "gfx/present.h"
+#include "gfx/kldraw.h"
 #include "platform/app.h"
 #include "platform/messages.h"
 #include "platform/password.h"
@@ -29,7 +29,7 @@ void CSaverWnd::RequestClose() {
 }
 
 bool CSaverWnd::VerifyPassword() {
-    return plat::VerifyScreenSaverPassword(GetSafeHwnd(), [] { klDrawFlipToGdi(); });
+    return plat::VerifyScreenSaverPassword(GetSafeHwnd(), &klDrawFlipToGdi);
 }
 
 void CSaverWnd::ChangePassword(plat::WindowHandle window) {
@@ -54,7 +54,7 @@ int CSaverWnd::OnCreate() {
 
 void CSaverWnd::OnDestroy() {
     plat::SystemParametersInfo(plat::SPI_SETSCREENSAVERRUNNING, 0);
-    StopSaver();
+    if (CSaverApp* app = GetSaverApp()) app->StopSaver();
     plat::PostQuitMessage(0);
     Default();
 }
