@@ -1,6 +1,7 @@
 // The profile-store seam: per-user integers and strings by section and key.
-// Windows keeps them in the registry under HKEY_CURRENT_USER\Software\<company>\<product>\<section>;
-// elsewhere in an INI file under the user's config directory.
+// Windows keeps them in the registry under
+// HKEY_CURRENT_USER\Software\<company>\<product>\<section>; elsewhere in an INI file under the
+// user's config directory.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,187 @@
+// The SDL layer's message queue: posted messages, SDL input translated into window messages,
+// and timers checked against the millisecond clock.
+#include <SDL.h>
+
+#include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/sdl/sdl_windows.h"
+#include "platform/window.h"
+
+namespace plat::sdl {
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+bool EnsureVideo() {
+    State& s = Get();
+    if (s.videoReady) return true;
+    // The close box of the last window must not end the program behind the window's back;
+    // SDL_QUIT then means a signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    s.videoReady = true;
+    return true;
+}
+
+WindowRecord* Find(WindowHandle hwnd) {
+    State& s = Get();
+    auto it = s.windows.find(hwnd);
+    return it == s.windows.end() ? nullptr : &it->second;
+}
+
+void Queue(WindowHandle hwnd, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    Msg m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = TimeGetTime();
+    int x = 0;
+    int y = 0;
+    if (Get().videoReady) SDL_GetGlobalMouseState(&x, &y);
+    m.pt = Point{x, y};
+    Get().queue.push_back(m);
+}
+
+void SetWindowed(bool windowed) {
+    Get().windowed = windowed;
+}
+
+namespace {
+
+std::intptr_t PackPoint(int x, int y) {
+    const auto lo = static_cast<std::uint16_t>(static_cast<std::int16_t>(x));
+    const auto hi = static_cast<std::uint16_t>(static_cast<std::int16_t>(y));
+    return static_cast<std::intptr_t>(static_cast<std::uint32_t>(lo) |
+                                      (static_cast<std::uint32_t>(hi) << 16));
+}
+
+// Virtual-key codes for the keys that have one; every key is a key press all the same.
+std::uintptr_t VirtualKey(const SDL_Keysym& key) {
+    const SDL_Keycode sym = key.sym;
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<std::uintptr_t>('A' + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<std::uintptr_t>(sym);
+    switch (sym) {
+        case SDLK_ESCAPE:
+            return 0x1B;
+        case SDLK_RETURN:
+            return 0x0D;
+        case SDLK_SPACE:
+            return 0x20;
+        case SDLK_TAB:
+            return 0x09;
+        case SDLK_BACKSPACE:
+            return 0x08;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return 0x10;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return 0x11;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return 0x12;
+        default:
+            return static_cast<std::uintptr_t>(key.scancode) & 0xFFu;
+    }
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& e) {
+    const WindowHandle hwnd = e.windowID;
+    WindowRecord* rec = Find(hwnd);
+    if (!rec) return;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rec->needsPaint = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Queue(hwnd, WM_NCACTIVATE, 0, 0);
+            Queue(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+            Queue(hwnd, WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Queue(hwnd, WM_ACTIVATEAPP, 1, 0);
+            Queue(hwnd, WM_NCACTIVATE, 1, 0);
+            Queue(hwnd, WM_ACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Queue(hwnd, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void Translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN: {
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            std::intptr_t lParam =
+                1 | (static_cast<std::intptr_t>(e.key.keysym.scancode & 0xFF) << 16);
+            if (alt) lParam |= static_cast<std::intptr_t>(1) << 29;
+            Queue(e.key.windowID, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e.key.keysym),
+                  lParam);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN: {
+            std::uint32_t message = WM_LBUTTONDOWN;
+            std::uintptr_t flags = 0x0001;  // MK_LBUTTON
+            if (e.button.button == SDL_BUTTON_MIDDLE) {
+                message = WM_MBUTTONDOWN;
+                flags = 0x0010;
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                message = WM_RBUTTONDOWN;
+                flags = 0x0002;
+            }
+            Queue(e.button.windowID, message, flags, PackPoint(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            const WindowHandle hwnd = e.motion.windowID;
+            // As on Windows: the cursor shape is asked for before each move is reported.
+            Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
+            Queue(hwnd, WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(e.window);
+            break;
+        case SDL_QUIT: {
+            // A signal: end like any other close, with the main window's own teardown.
+            CWnd* main = AfxGetMainWnd();
+            if (main && main->GetSafeHwnd()) {
+                main->DestroyWindow();
+            } else {
+                PostQuitMessage(0);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void PumpEvents() {
+    if (!Get().videoReady) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+}
+
+}  // namespace plat::sdl
 
 namespace plat::detail {
 
-// Replaced by the SDL window layer's own message queue.
-bool PlatformPostMessage(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) {
-    return false;
+bool PlatformPostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
+    if (window != 0 && !sdl::Find(window)) return false;
+    sdl::Queue(window, message, wParam, lParam);
+    return true;
 }
 
 }  // namespace plat::detail

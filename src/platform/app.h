@@ -1,0 +1,64 @@
+// The application class of the application layer: one object per process, started by the
+// platform entry in the order InitInstance, Run (only when InitInstance returned true),
+// ExitInstance.
+#pragma once
+
+#include <string>
+
+#include "platform/system.h"
+
+namespace plat {
+
+class CWnd;
+
+class CWinApp {
+public:
+    // Registers this object as the process's application object.
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual bool InitInstance();
+    // The message loop; returns the exit code (the quit message's wParam).
+    virtual int Run();
+    // Returns the exit code of the process.
+    virtual int ExitInstance();
+    // Idle processing between messages; true asks for more idle calls.
+    virtual bool OnIdle(long count);
+    // True when `msg` is consumed and must not be dispatched.
+    virtual bool PreTranslateMessage(Msg& msg);
+    // True when `msg` restarts idle processing (mouse moves that move nothing and the
+    // paint and caret-blink messages do not).
+    virtual bool IsIdleMessage(const Msg& msg);
+
+    // The profile store becomes HKEY_CURRENT_USER\Software\<company>\<profile name> (the INI
+    // file of <company>/<profile name> on Linux).
+    void SetRegistryKey(const char* company);
+    void SetProfileName(const char* profileName);
+
+    CWnd* m_pMainWnd = nullptr;
+    // The message last taken from the queue.
+    Msg m_msgCur;
+
+private:
+    std::string company_;
+    std::string profileName_;
+    Msg lastMouseMove_;
+    void OpenProfile();
+};
+
+// The application object, null when there is none.
+CWinApp* AfxGetApp();
+// The application's main window, null when there is none.
+CWnd* AfxGetMainWnd();
+
+// The platform entry's start-up: InitInstance, Run when it returned true, ExitInstance.
+// Returns the process exit code.
+int AfxWinMain();
+
+// The process entry of the product (called by main): the platform's own options, the
+// command line, then AfxWinMain.
+int ProductMain(int argc, char** argv);
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+#include "platform/sdl/embedded_resources.h"
+
+namespace sdl {
+
+namespace {
+
+const EmbeddedResource* table = kEmbeddedBitmaps;
+std::size_t tableCount = kEmbeddedBitmapCount;
+
+}  // namespace
+
+const EmbeddedResource* FindEmbeddedBitmap(int id) {
+    for (std::size_t i = 0; i < tableCount; ++i) {
+        if (table[i].id == id && table[i].data != nullptr) {
+            return &table[i];
+        }
+    }
+    return nullptr;
+}
+
+void SetEmbeddedBitmapsForTesting(const EmbeddedResource* replacement, std::size_t count) {
+    if (replacement == nullptr) {
+        table = kEmbeddedBitmaps;
+        tableCount = kEmbeddedBitmapCount;
+    } else {
+        table = replacement;
+        tableCount = count;
+    }
+}
+
+}  // namespace sdl

@@ -1,0 +1,65 @@
+// The system services the application object and its windows use: the command line, the
+// cursor, screen metrics, the screen-saver flag, the input method, and the message loop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// One message of the thread's queue (the MSG record).
+struct Msg {
+    WindowHandle hwnd = 0;
+    std::uint32_t message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    std::uint32_t time = 0;
+    Point pt;
+};
+
+// GetSystemMetrics indexes.
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+
+// PeekMessage flags.
+inline constexpr std::uint32_t PM_NOREMOVE = 0x0;
+inline constexpr std::uint32_t PM_REMOVE = 0x1;
+
+// The process command line as the system gives it: the program path first.
+const char* GetCommandLineA();
+// Linux builds the command line from argv; Windows ignores this.
+void SetCommandLineForProcess(const char* line);
+
+// The window that has the user's input focus, 0 when there is none.
+WindowHandle GetForegroundWindow();
+
+bool GetCursorPos(Point& pt);
+bool SetCursorPos(int x, int y);
+int GetSystemMetrics(int index);
+
+// SystemParametersInfo with a value parameter (SPI_SETSCREENSAVERRUNNING takes true/false).
+bool SystemParametersInfo(std::uint32_t action, std::uint32_t value);
+
+// WINNLSEnableIME: switches the input method of `window` (0: all the thread's windows).
+bool WINNLSEnableIME(WindowHandle window, bool enable);
+
+// The cursor shape: none at all (the cursor disappears) or the standard arrow.
+void SetNoCursor();
+void SetArrowCursor();
+
+// Posts WM_QUIT to the thread's queue.
+void PostQuitMessage(int exitCode);
+
+// PeekMessage over every window of the thread; true when a message was there.
+bool PeekMessage(Msg& msg, std::uint32_t removeFlags);
+// Takes the next message, waiting for one; false when it is WM_QUIT.
+bool GetMessage(Msg& msg);
+bool TranslateMessage(const Msg& msg);
+std::intptr_t DispatchMessage(const Msg& msg);
+
+// Waits until a message arrives or the millisecond clock reaches `due`, whichever comes
+// first. Windows returns at once (the loop there polls); Linux sleeps on the event queue.
+void WaitForMessageOrTime(std::uint32_t due);
+
+}  // namespace plat

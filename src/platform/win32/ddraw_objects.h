@@ -1,0 +1,69 @@
+// The DirectDraw and DirectSound objects behind the display seam on Windows.
+#pragma once
+
+#include "platform/surface.h"
+
+// ddraw.h and dsound.h define the DirectDraw names as macros, which would clash with the seam's
+// constants of the same names: only the .cpp files include them, after every seam header.
+struct IDirectDraw;
+struct IDirectDrawSurface;
+struct HWND__;
+
+namespace win32 {
+
+class DdSurface final : public plat::Surface {
+public:
+    explicit DdSurface(IDirectDrawSurface* surface) : surface_(surface) {}
+
+    IDirectDrawSurface* Native() const { return surface_; }
+
+    plat::Result Lock(plat::SurfaceDesc& desc, std::uint32_t flags) override;
+    plat::Result Unlock() override;
+    plat::Result BltFast(std::int32_t x, std::int32_t y, plat::Surface* src,
+                         const plat::Rect* srcRect, std::uint32_t flags) override;
+    plat::Result Blt(const plat::Rect* dstRect, plat::Surface* src, const plat::Rect* srcRect,
+                     std::uint32_t flags, std::uint32_t fillColor) override;
+    plat::Result SetColorKey(std::uint32_t low, std::uint32_t high) override;
+    plat::Result GetSurfaceDesc(plat::SurfaceDesc& desc) override;
+    plat::Result GetDC(plat::DrawContext*& dc) override;
+    plat::Result ReleaseDC(plat::DrawContext* dc) override;
+    plat::Result Restore() override;
+    void Release() override;
+
+private:
+    ~DdSurface() override = default;
+    IDirectDrawSurface* surface_;
+};
+
+class DdDisplay final : public plat::Display {
+public:
+    explicit DdDisplay(IDirectDraw* directDraw) : directDraw_(directDraw) {}
+
+    IDirectDraw* Native() const { return directDraw_; }
+
+    plat::Result SetCooperativeLevel(plat::WindowHandle window, std::uint32_t flags) override;
+    plat::Result SetDisplayMode(std::uint32_t width, std::uint32_t height,
+                                std::uint32_t bitsPerPixel) override;
+    plat::Result CreateSurface(const plat::SurfaceDesc& desc, plat::Surface*& out) override;
+    plat::Result RestoreDisplayMode() override;
+    plat::Result FlipToGDISurface() override;
+    void Release() override;
+
+private:
+    ~DdDisplay() override = default;
+    IDirectDraw* directDraw_;
+};
+
+// DirectDrawCreate for the default display driver, with ddraw.dll from the system directory.
+plat::Result CreateDirectDraw(plat::Display*& out);
+// DirectSoundCreate for the default device, with dsound.dll from the system directory.
+plat::Result CreateDirectSound(plat::SoundDevice*& out);
+// GetDeviceCaps(BITSPIXEL) of a device context of `window` (the screen for 0).
+int WindowScreenDepth(plat::WindowHandle window);
+
+// The window handle of the seam as an HWND.
+inline HWND__* ToHwnd(plat::WindowHandle window) {
+    return reinterpret_cast<HWND__*>(window);
+}
+
+}  // namespace win32

@@ -1,0 +1,17 @@
+// Loading a system DLL from the system directory only, never from the search path (which would
+// let a DLL placed next to the saver or in the current directory be loaded instead).
+#pragma once
+
+// Include it after the seam headers: windows.h defines macros named like the seam's constants.
+#include <windows.h>
+
+namespace win32 {
+
+// The DLL `fileName` ("ddraw.dll") of the system directory; null when it cannot be loaded.
+// The module stays loaded for the life of the process.
+HMODULE LoadSystemLibrary(const char* fileName);
+
+// The address of `procName` in the system DLL `fileName`, null when either is missing.
+FARPROC SystemProc(const char* fileName, const char* procName);
+
+}  // namespace win32

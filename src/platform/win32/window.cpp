@@ -1,0 +1,120 @@
+// Windows over HWND: one window procedure for every class we register, dispatching to the
+// window object stored with the window.
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/draw_context.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+// Last: windows.h defines some of the names above as macros.
+#include "platform/win32/windows_api.h"
+
+namespace plat {
+
+namespace {
+
+CWnd* creating = nullptr;  // the object whose window CreateEx is making
+
+LRESULT CALLBACK WavelleWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* wnd = reinterpret_cast<CWnd*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!wnd && creating) {
+        wnd = creating;
+        creating = nullptr;
+        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wnd));
+        wnd->AttachHandle(reinterpret_cast<WindowHandle>(hwnd));
+    }
+    if (!wnd) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    return wnd->WindowProc(message, wParam, lParam);
+}
+
+HINSTANCE Module() {
+    return ::GetModuleHandleA(nullptr);
+}
+
+LPCSTR IntResource(int id) {
+    return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
+}
+
+}  // namespace
+
+const char* RegisterWndClass(std::uint32_t classStyle, int iconId) {
+    static std::map<std::pair<std::uint32_t, int>, std::string> names;
+    auto found = names.find({classStyle, iconId});
+    if (found != names.end()) return found->second.c_str();
+    std::string name = "WavelleWnd:" + std::to_string(classStyle) + ":" + std::to_string(iconId);
+    WNDCLASSA wc{};
+    wc.style = classStyle;
+    wc.lpfnWndProc = WavelleWndProc;
+    wc.hInstance = Module();
+    wc.hIcon = iconId != 0 ? ::LoadIconA(Module(), IntResource(iconId)) : nullptr;
+    wc.hCursor = nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = name.c_str();
+    if (!::RegisterClassA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    return names.emplace(std::make_pair(classStyle, iconId), std::move(name)).first->second.c_str();
+}
+
+bool CWnd::CreateEx(std::uint32_t exStyle, const char* className, const char* caption,
+                    std::uint32_t style, const Rect& rect, WindowHandle parent, std::uint32_t id) {
+    if (hwnd_ != 0 || !className) return false;
+    creating = this;
+    // A child's id travels in the menu argument; a top-level window has no menu.
+    HMENU menu =
+        (style & WS_CHILD) != 0 ? reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)) : nullptr;
+    HWND hwnd = ::CreateWindowExA(exStyle, className, caption, style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top,
+                                  reinterpret_cast<HWND>(parent), menu, Module(), nullptr);
+    creating = nullptr;
+    return hwnd != nullptr;
+}
+
+bool CWnd::DestroyWindow() {
+    if (hwnd_ == 0) return false;
+    return ::DestroyWindow(reinterpret_cast<HWND>(hwnd_)) != FALSE;
+}
+
+std::uintptr_t CWnd::SetTimer(std::uintptr_t id, std::uint32_t elapseMs) {
+    return ::SetTimer(reinterpret_cast<HWND>(hwnd_), id, elapseMs, nullptr);
+}
+
+bool CWnd::KillTimer(std::uintptr_t id) {
+    return ::KillTimer(reinterpret_cast<HWND>(hwnd_), id) != FALSE;
+}
+
+void CWnd::GetClientRect(Rect& rect) const {
+    RECT r{};
+    ::GetClientRect(reinterpret_cast<HWND>(hwnd_), &r);
+    rect = Rect{r.left, r.top, r.right, r.bottom};
+}
+
+CWnd* CWnd::FromHandle(WindowHandle handle) {
+    HWND hwnd = reinterpret_cast<HWND>(handle);
+    if (!hwnd || !::IsWindow(hwnd)) return nullptr;
+    if (::GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(WavelleWndProc)) {
+        return nullptr;
+    }
+    return reinterpret_cast<CWnd*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+std::intptr_t CWnd::DefaultProcessing(std::uint32_t message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+    return ::DefWindowProcA(reinterpret_cast<HWND>(hwnd_), message, wParam, lParam);
+}
+
+CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
+    auto* ps = new PAINTSTRUCT{};
+    ::BeginPaint(reinterpret_cast<HWND>(wnd_.GetSafeHwnd()), ps);
+    platform_ = ps;
+}
+
+CPaintDC::~CPaintDC() {
+    dc_.reset();
+    auto* ps = static_cast<PAINTSTRUCT*>(platform_);
+    ::EndPaint(reinterpret_cast<HWND>(wnd_.GetSafeHwnd()), ps);
+    delete ps;
+}
+
+}  // namespace plat

@@ -1,0 +1,165 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/profile_store.h"
+
+namespace {
+
+// A profile in memory that remembers the order of its writes.
+class MemoryProfile : public plat::ProfileStore {
+public:
+    std::map<std::string, std::int32_t> ints;
+    std::map<std::string, std::string> strings;
+    std::vector<std::string> writes;
+    std::vector<std::string> sections;
+
+    std::int32_t GetInt(const char* section, const char* key, std::int32_t def) override {
+        sections.emplace_back(section);
+        auto it = ints.find(key);
+        return it == ints.end() ? def : it->second;
+    }
+    std::string GetString(const char* section, const char* key, const std::string& def) override {
+        sections.emplace_back(section);
+        auto it = strings.find(key);
+        return it == strings.end() ? def : it->second;
+    }
+    bool WriteInt(const char* section, const char* key, std::int32_t value) override {
+        sections.emplace_back(section);
+        writes.emplace_back(key);
+        ints[key] = value;
+        return true;
+    }
+    bool WriteString(const char* section, const char* key, const std::string& value) override {
+        sections.emplace_back(section);
+        writes.emplace_back(key);
+        strings[key] = value;
+        return true;
+    }
+};
+
+const std::vector<std::string> kElevenValues = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
+                                                "eBPS",   "eRandom",     "eCenter", "eCorner",
+                                                "bkType", "bkImagePath", "bkColor"};
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<MemoryProfile>();
+        profile = owned.get();
+        plat::SetAppProfile(std::move(owned));
+        plat::SetClockForTesting(&clock);
+        SaverSettings = SaverSettingsRecord{};
+    }
+    void TearDown() override {
+        plat::SetAppProfile(nullptr);
+        plat::SetClockForTesting(nullptr);
+        SaverSettings = SaverSettingsRecord{};
+    }
+    MemoryProfile* profile = nullptr;
+    plat::FakeClock clock{5000};
+};
+
+TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheElevenValuesInOrder) {
+    SaverSettings.eRandom = 7;  // whatever was in memory is replaced
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.wLight, 0);
+    EXPECT_EQ(SaverSettings.eRandom, 1);
+    EXPECT_EQ(SaverSettings.eCenter, 0);
+    EXPECT_EQ(SaverSettings.bkType, 0);
+    EXPECT_EQ(SaverSettings.bkImagePath, "");
+    EXPECT_EQ(SaverSettings.bkColor, 0u);
+    EXPECT_EQ(SaverSettings.TotalTime, 0u);
+    for (const std::string& s : profile->sections) EXPECT_EQ(s, "Engine20");
+
+    profile->sections.clear();
+    SaveSettings();
+    EXPECT_EQ(profile->writes, kElevenValues);
+    for (const std::string& s : profile->sections) EXPECT_EQ(s, "Engine20");
+}
+
+TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
+    const std::map<std::string, std::int32_t> stored = {
+        {"wLight", 7}, {"wFrameRate", 4}, {"wSmooth", 3},   {"wDecay", -1},
+        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},   {"eCorner", 1},
+        {"bkType", 2}, {"bkColor", -1},   {"TotalTime", -2}};
+    profile->ints = stored;
+    profile->strings["bkImagePath"] = "/pictures/lake.jpg";
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.wLight, 7);
+    EXPECT_EQ(SaverSettings.wDecay, -1);  // corrected by its users, not by the store
+    EXPECT_EQ(SaverSettings.eBPS, 9);
+    EXPECT_EQ(SaverSettings.eRandom, 0);
+    EXPECT_EQ(SaverSettings.bkType, 2);
+    EXPECT_EQ(SaverSettings.bkImagePath, "/pictures/lake.jpg");
+    EXPECT_EQ(SaverSettings.bkColor, 0xFFFFFFFFu);
+    EXPECT_EQ(SaverSettings.TotalTime, 0xFFFFFFFEu);
+
+    profile->ints.clear();
+    profile->strings.clear();
+    SaverSettings.startTick = 0;
+    SaveSettings();
+    auto expected = stored;
+    expected.erase("TotalTime");
+    EXPECT_EQ(profile->ints, expected);
+    EXPECT_EQ(profile->strings["bkImagePath"], "/pictures/lake.jpg");
+}
+
+TEST_F(SettingsStore, TotalTimeCountsOnlyAStartedEngineWithUnsignedWrap) {
+    struct Case {
+        const char* what;
+        std::uint32_t total, startTick, now;
+        bool written;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"engine never started", 777, 0, 90000, false, 777},
+        {"one run", 1000, 5000, 65000, true, 61000},
+        {"tick count wrapped during the run", 0, 0xFFFFFF00u, 0x100, true, 0x200},
+        {"total wraps after 2^32 ms", 0xFFFFFFF0u, 0x10, 0x30, true, 0x10},
+        {"saved in the tick it started", 5, 42, 42, true, 5},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SaverSettings.TotalTime = c.total;
+        SaverSettings.startTick = c.startTick;
+        clock.Set(c.now);
+        SaveSettings();
+        EXPECT_EQ(SaverSettings.TotalTime, c.expected) << c.what;
+        const bool written = profile->ints.count("TotalTime") != 0;
+        EXPECT_EQ(written, c.written) << c.what;
+        if (written) {
+            EXPECT_EQ(static_cast<std::uint32_t>(profile->ints["TotalTime"]), c.expected) << c.what;
+            EXPECT_EQ(profile->writes.back(), "TotalTime") << c.what;
+        }
+        EXPECT_EQ(profile->writes.size(), kElevenValues.size() + (c.written ? 1 : 0)) << c.what;
+    }
+}
+
+TEST_F(SettingsStore, ASecondSaveInTheSameRunAddsOnlyTheTimeSinceTheFirst) {
+    SaverSettings.startTick = 1000;
+    clock.Set(4000);
+    SaveSettings();
+    clock.Set(4500);
+    SaveSettings();
+    EXPECT_EQ(SaverSettings.TotalTime, 3500u);
+    EXPECT_EQ(profile->ints["TotalTime"], 3500);
+}
+
+TEST_F(SettingsStore, WithoutAProfileLoadAndSaveChangeNothing) {
+    plat::SetAppProfile(nullptr);
+    SaverSettings.wLight = 3;
+    SaverSettings.startTick = 100;
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(SaverSettings.wLight, 3);
+    EXPECT_EQ(SaverSettings.TotalTime, 0u);
+}
+
+}  // namespace
