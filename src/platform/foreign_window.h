@@ -10,4 +10,7 @@ namespace plat {
 // fails on the way.
 bool GetForeignClientRect(WindowHandle window, Rect& rect);
 
+// True when `window`, a window of another program, no longer exists.
+bool ForeignWindowGone(WindowHandle window);
+
 }  // namespace plat

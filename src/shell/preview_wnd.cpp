@@ -13,11 +13,32 @@ const plat::Bitmap* Logo() {
     return logo.get();
 }
 
+// The object that CreateSelfDeleting is making a window for; cleared when it deletes itself.
+CPreviewWnd* beingCreated = nullptr;
+
 }  // namespace
 
 CPreviewWnd::CPreviewWnd(bool autoDeleteObject) : autoDelete(autoDeleteObject ? 1 : 0) {}
 
-CPreviewWnd::~CPreviewWnd() = default;
+CPreviewWnd::~CPreviewWnd() {
+    if (beingCreated == this) beingCreated = nullptr;
+}
+
+plat::CWnd* CreateSelfDeleting(CPreviewWnd* wnd, const std::function<bool(CPreviewWnd&)>& create) {
+    beingCreated = wnd;
+    const bool created = create(*wnd);
+    const bool alive = beingCreated == wnd;
+    beingCreated = nullptr;
+    if (created && alive) return wnd;
+    if (alive) delete wnd;
+    return nullptr;
+}
+
+plat::CWnd* CreatePreviewWindow(plat::WindowHandle parent, const char* caption) {
+    return CreateSelfDeleting(new CPreviewWnd(true), [parent, caption](CPreviewWnd& w) {
+        return w.Create(parent, caption, 0, 0);
+    });
+}
 
 bool CPreviewWnd::Create(plat::WindowHandle parent, const char* caption, int iconId,
                          std::uint32_t id) {

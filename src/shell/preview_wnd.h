@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/draw_context.h"
 #include "platform/types.h"
@@ -29,6 +30,11 @@ protected:
 
     std::int32_t autoDelete;
 };
+
+// Runs `create` on `wnd`, a new self-deleting window object: returns it when its window
+// exists, else null. Either way the caller no longer owns it (a window that was begun and then
+// failed has deleted its object already; one that never began is deleted here).
+plat::CWnd* CreateSelfDeleting(CPreviewWnd* wnd, const std::function<bool(CPreviewWnd&)>& create);
 
 // Where a picture of bw by bh lands in a client area of cw by ch: shrunk to fit keeping its
 // aspect (never enlarged), then centred. An empty rectangle when nothing can be drawn.

@@ -92,8 +92,7 @@ void CSaverWnd::OnMouseMove(std::uint32_t, plat::Point pt) {
     // The window covers the screen from (0, 0), so its coordinates are screen coordinates.
     // The reference stays the recorded point; one pixel away from it is enough.
     const bool known = !(lastMouse.x == -1 && lastMouse.y == -1);
-    if (!checkingPassword && known && (pt.x != lastMouse.x || pt.y != lastMouse.y))
-        RequestClose();
+    if (!checkingPassword && known && (pt.x != lastMouse.x || pt.y != lastMouse.y)) RequestClose();
     Default();
 }
 
@@ -150,4 +149,14 @@ void CSaverWnd::OnTimer(std::uintptr_t id) {
 
 void RequestSaverClose() {
     if (auto* saver = dynamic_cast<CSaverWnd*>(plat::AfxGetMainWnd())) saver->RequestClose();
+}
+
+plat::CWnd* CreateSaverWindow(const char* caption) {
+    return CreateSelfDeleting(new CSaverWnd, [caption](CPreviewWnd& w) {
+        return static_cast<CSaverWnd&>(w).Create(caption, 0, 0);
+    });
+}
+
+void RunChangePassword(plat::WindowHandle window) {
+    CSaverWnd::ChangePassword(window);
 }

@@ -10,6 +10,7 @@
 #include "platform/password.h"
 #include "platform/system.h"
 #include "shell/saver_wnd.h"
+#include "shell/test_windowing.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ private:
 class SaverWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PrepareTestWindowing();
         plat::SetClockForTesting(&clock_);
         plat::SetPostMessageHookForTesting(
             [this](plat::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
@@ -61,9 +63,23 @@ protected:
         return wnd_->WindowProc(message, wParam, lParam);
     }
 
+    // Moves the cursor and waits until the system reports it there (Wine takes a moment, and
+    // a late report of an earlier move could otherwise put it back).
+    static void MoveCursor(int x, int y) {
+        if (!plat::SetCursorPos(x, y)) return;
+        for (int i = 0; i < 100; ++i) {
+            plat::Msg msg;
+            while (plat::PeekMessage(msg, plat::PM_REMOVE))
+                if (msg.message != plat::WM_QUIT) plat::DispatchMessage(msg);
+            Point at;
+            if (plat::GetCursorPos(at) && at.x == x && at.y == y) return;
+            plat::SetCursorPos(x, y);
+        }
+    }
+
     // What timer 1 does when it first fires.
     void SettleAt(int x, int y) {
-        plat::SetCursorPos(x, y);
+        MoveCursor(x, y);
         clock_.Advance(kSettleTimeMs);
         Send(plat::WM_TIMER, kSettleTimerId);
     }
@@ -187,7 +203,7 @@ TEST_F(SaverWndTest, RefusedPasswordKeepsTheSaverAndAsksAgainAtTheNextInput) {
         cursorResult = Send(plat::WM_SETCURSOR, handle_, 1);
         ncDeactivate = Send(plat::WM_NCACTIVATE, 0);
         // The user moved the mouse while answering.
-        plat::SetCursorPos(40, 30);
+        MoveCursor(40, 30);
         plat::GetCursorPos(duringCheck);
         return false;
     });
@@ -226,6 +242,17 @@ TEST_F(SaverWndTest, RefusedPasswordKeepsTheSaverAndAsksAgainAtTheNextInput) {
     bool quit = false;
     while (plat::PeekMessage(msg, plat::PM_REMOVE)) quit = quit || msg.message == plat::WM_QUIT;
     EXPECT_TRUE(quit);
+}
+
+// Without a password to ask (the NT platform checks it itself; the desktop's locker on Linux),
+// the first input ends the saver.
+TEST_F(SaverWndTest, WithoutAPasswordCheckTheFirstInputCloses) {
+    plat::SetPostMessageHookForTesting({});
+    Send(plat::WM_LBUTTONDOWN, 1, PointParam(3, 4));
+    plat::Msg msg;
+    while (!deleted_ && plat::PeekMessage(msg, plat::PM_REMOVE))
+        if (msg.message != plat::WM_QUIT) plat::DispatchMessage(msg);
+    EXPECT_TRUE(deleted_);
 }
 
 TEST_F(SaverWndTest, ActivationIsHeldAndTheCursorHidden) {

@@ -26,22 +26,39 @@ void InstallXErrorHandler() {
     (void)installed;
 }
 
+// Our own connection for looking at other programs' windows, opened on first use and kept.
+Display* Connection() {
+    static Display* const display = [] {
+        InstallXErrorHandler();
+        return XOpenDisplay(nullptr);
+    }();
+    return display;
+}
+
+// The attributes of `window`; false when it names no window.
+bool Attributes(WindowHandle window, XWindowAttributes& attrs) {
+    // X window ids have 29 bits.
+    if (window == 0 || window > 0x1FFFFFFFu) return false;
+    Display* display = Connection();
+    if (!display) return false;
+    const int errorsBefore = xErrors;
+    const Status ok = XGetWindowAttributes(display, static_cast<Window>(window), &attrs);
+    XSync(display, False);
+    return ok && xErrors == errorsBefore;
+}
+
 }  // namespace
 
 bool GetForeignClientRect(WindowHandle window, Rect& rect) {
-    // X window ids have 29 bits.
-    if (window == 0 || window > 0x1FFFFFFFu) return false;
-    InstallXErrorHandler();
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const int errorsBefore = xErrors;
     XWindowAttributes attrs{};
-    const Status ok = XGetWindowAttributes(display, static_cast<Window>(window), &attrs);
-    XSync(display, False);
-    XCloseDisplay(display);
-    if (!ok || xErrors != errorsBefore || attrs.width <= 0 || attrs.height <= 0) return false;
+    if (!Attributes(window, attrs) || attrs.width <= 0 || attrs.height <= 0) return false;
     rect = Rect{0, 0, attrs.width, attrs.height};
     return true;
+}
+
+bool ForeignWindowGone(WindowHandle window) {
+    XWindowAttributes attrs{};
+    return !Attributes(window, attrs);
 }
 
 }  // namespace plat

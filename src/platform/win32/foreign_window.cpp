@@ -12,4 +12,8 @@ bool GetForeignClientRect(WindowHandle window, Rect& rect) {
     return true;
 }
 
+bool ForeignWindowGone(WindowHandle window) {
+    return !IsWindow(reinterpret_cast<HWND>(window));
+}
+
 }  // namespace plat

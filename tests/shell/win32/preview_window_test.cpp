@@ -65,11 +65,21 @@ TEST(PreviewWindow, LogoLandsFittedAndCentredOnBlack) {
         EXPECT_FALSE(Black(GetPixel(dc, x0, y1))) << c.cw << "x" << c.ch;
         EXPECT_FALSE(Black(GetPixel(dc, x1, y1))) << c.cw << "x" << c.ch;
         // ...and just beside them, and in the client area's corners, it is black.
-        if (x0 > 0) EXPECT_TRUE(Black(GetPixel(dc, x0 - 1, y0))) << c.cw << "x" << c.ch;
-        if (y0 > 0) EXPECT_TRUE(Black(GetPixel(dc, x0, y0 - 1))) << c.cw << "x" << c.ch;
-        if (x1 + 1 < c.cw) EXPECT_TRUE(Black(GetPixel(dc, x1 + 1, y1))) << c.cw << "x" << c.ch;
-        if (y1 + 1 < c.ch) EXPECT_TRUE(Black(GetPixel(dc, x1, y1 + 1))) << c.cw << "x" << c.ch;
-        if (x0 > 0 || y0 > 0) EXPECT_TRUE(Black(GetPixel(dc, 0, 0))) << c.cw << "x" << c.ch;
+        if (x0 > 0) {
+            EXPECT_TRUE(Black(GetPixel(dc, x0 - 1, y0))) << c.cw << "x" << c.ch;
+        }
+        if (y0 > 0) {
+            EXPECT_TRUE(Black(GetPixel(dc, x0, y0 - 1))) << c.cw << "x" << c.ch;
+        }
+        if (x1 + 1 < c.cw) {
+            EXPECT_TRUE(Black(GetPixel(dc, x1 + 1, y1))) << c.cw << "x" << c.ch;
+        }
+        if (y1 + 1 < c.ch) {
+            EXPECT_TRUE(Black(GetPixel(dc, x1, y1 + 1))) << c.cw << "x" << c.ch;
+        }
+        if (x0 > 0 || y0 > 0) {
+            EXPECT_TRUE(Black(GetPixel(dc, 0, 0))) << c.cw << "x" << c.ch;
+        }
         ReleaseDC(child, dc);
 
         // The parent takes its child with it; the preview object deletes itself.
