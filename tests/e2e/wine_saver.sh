@@ -13,7 +13,7 @@ E2E_OUT=$3
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
-state=${WAVELLE_WINE_DIR:-$build/wine}
+state=$(realpath -m "${WAVELLE_WINE_DIR:-$build/wine}")
 mkdir -p "$state"
 export WINEPREFIX=$state/prefix
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -30,12 +30,12 @@ trap cleanup EXIT
 E2E_DISPLAYS=${E2E_DISPLAYS:-55 56 57 58 59}
 e2e_start_xvfb 16
 
-if [ ! -f "$WINEPREFIX/.wavelle-ready" ]; then
-    echo "making the Wine prefix $WINEPREFIX"
-    rm -rf "$WINEPREFIX"
+# The unit tests' runner makes the prefix complete (with its fonts) and marks it; a bare one
+# does for this run, and the runner completes it later.
+if [ ! -f "$WINEPREFIX/.wavelle-ready" ] && [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "making a Wine prefix in $WINEPREFIX"
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$state/wineboot.log" 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.wavelle-ready"
 fi
 wineserver -p
 
@@ -47,11 +47,18 @@ total_time() {
     echo $((16#${hex:-0}))
 }
 
-# The saver's own process, found by its path (the explorer around it may outlive it a little).
+# The saver's own process: the one running our program in our prefix (other runs may use the
+# same program name at the same time).
 saver_pid() {
-    pgrep -f -n "$(basename "$scr")" 2>/dev/null | while read -r p; do
-        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q -- "/s" && echo "$p"
-    done | head -1
+    local p
+    for p in $(pgrep -f "$(basename "$scr")"); do
+        [ "$p" = "$$" ] && continue
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        # The program itself, not a script or the explorer that names it.
+        tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | head -1 | grep -qi 'wavelle\.scr$' || continue
+        echo "$p"
+        return
+    done
 }
 
 for run_no in 1 2; do
@@ -62,6 +69,7 @@ for run_no in 1 2; do
     sleep 4
     kill -0 "$saver" 2>/dev/null || e2e_fail "the saver ended by itself (run $run_no)"
     pid=$(saver_pid)
+    for p in $(pgrep -f "$(basename "$scr")"); do echo "DBG $p $(tr '\0' '|' </proc/$p/cmdline)"; done
     [ -n "$pid" ] || e2e_fail "no saver process (run $run_no)"
     e2e_shot "$E2E_OUT/run$run_no-a.png"
     sleep 1
