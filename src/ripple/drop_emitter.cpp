@@ -13,7 +13,9 @@ const StepFunction emitterSteps[] = {EmitDrops, EndCurrentTask};
 
 namespace {
 
-int Draw(int bound) { return dropRandom() % bound; }
+int Draw(int bound) {
+    return dropRandom() % bound;
+}
 
 void PlaceBurst() {
     CRippleEngine& e = RippleEngine;

@@ -50,9 +50,13 @@ plat::Surface* ObjectSurface(int id) {
 
 CRippleEngine::CRippleEngine() = default;
 
-CRippleEngine::~CRippleEngine() { Reset(); }
+CRippleEngine::~CRippleEngine() {
+    Reset();
+}
 
-void CRippleEngine::Reset() { state = 0; }
+void CRippleEngine::Reset() {
+    state = 0;
+}
 
 bool CRippleEngine::Setup(const RippleSetup& s) {
     Reset();
@@ -94,9 +98,13 @@ void CRippleEngine::AddDrop(int x, int y, int strength) {
     height[current][Cell(x, y)] = strength;
 }
 
-void CRippleEngine::RenderGloss() { Pass<true>(); }
+void CRippleEngine::RenderGloss() {
+    Pass<true>();
+}
 
-void CRippleEngine::RenderPlain() { Pass<false>(); }
+void CRippleEngine::RenderPlain() {
+    Pass<false>();
+}
 
 // One step of the wave and one picture of the background seen through it. The work field is
 // overwritten in raster order, so the cells to the right of and below the current one still

@@ -11,20 +11,20 @@ struct DrawLayer;
 
 // What the engine is prepared with (filled from the settings at the start of a run).
 struct RippleSetup {
-    int glossMask = 0;     // bit 0 red, bit 1 green, bit 2 blue; 0 = plain render
-    int refractShift = 7;  // clamped to 1..30 by Setup
-    int decayShift = 6;    // damping shift, taken as it is
-    int bitmapId = 0;      // built-in background picture; 0 = none
-    std::string picturePath;         // the user's picture; empty = none
-    plat::ColorRef fillColor = 0;    // solid background, also around a fitted picture
+    int glossMask = 0;             // bit 0 red, bit 1 green, bit 2 blue; 0 = plain render
+    int refractShift = 7;          // clamped to 1..30 by Setup
+    int decayShift = 6;            // damping shift, taken as it is
+    int bitmapId = 0;              // built-in background picture; 0 = none
+    std::string picturePath;       // the user's picture; empty = none
+    plat::ColorRef fillColor = 0;  // solid background, also around a fitted picture
 };
 
 // Geometry of a height field: the 320 x 240 water inside a zero rim of 24 cells.
 inline constexpr int kWaterWidth = 320;
 inline constexpr int kWaterHeight = 240;
 inline constexpr int kFieldBorder = 24;
-inline constexpr int kFieldStride = kFieldBorder + kWaterWidth + kFieldBorder;   // 368
-inline constexpr int kFieldRows = kFieldBorder + kWaterHeight + kFieldBorder;    // 288
+inline constexpr int kFieldStride = kFieldBorder + kWaterWidth + kFieldBorder;  // 368
+inline constexpr int kFieldRows = kFieldBorder + kWaterHeight + kFieldBorder;   // 288
 inline constexpr int kFieldCells = kFieldStride * kFieldRows;
 
 // The error picture that stands in for a user's picture that cannot be drawn.

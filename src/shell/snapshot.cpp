@@ -160,8 +160,8 @@ int RunSnapshot(const SnapshotOptions& options) {
                 desc.height >= kScreenHeight && desc.pitch >= kScreenWidth * 2) {
                 result = WriteScreenBmp(options.outPath.c_str(),
                                         static_cast<const std::uint16_t*>(desc.surface),
-                                        desc.pitch / 2, kScreenWidth, kScreenHeight,
-                                        format.redMask, format.greenMask, format.blueMask)
+                                        desc.pitch / 2, kScreenWidth, kScreenHeight, format.redMask,
+                                        format.greenMask, format.blueMask)
                              ? 0
                              : 1;
             }

@@ -127,7 +127,9 @@ TEST_F(DropEmitterTest, RandomDropAndItsCross) {
     } cases[] = {
         {"no cross", {37, 41, 0, 1}, {{37, 41}}, {{36, 41}, {38, 41}, {37, 40}, {37, 42}}},
         {"cross", {37, 41, 0, 0}, {{37, 41}, {36, 41}, {38, 41}, {37, 40}, {37, 42}}, {{36, 40}}},
-        {"cross at the corner loses the arms outside", {0, 0, 0, 120}, {{0, 0}, {1, 0}, {0, 1}},
+        {"cross at the corner loses the arms outside",
+         {0, 0, 0, 120},
+         {{0, 0}, {1, 0}, {0, 1}},
          {{1, 1}}},
     };
     SaverSettings.eRandom = 1;
@@ -149,9 +151,7 @@ TEST_F(DropEmitterTest, RandomDropAndItsCross) {
 
 TEST_F(DropEmitterTest, StrengthBoundsOfEachPattern) {
     // The largest value a bound allows, then the smallest.
-    const struct {
-        int random, centre, corner;
-    } cases[] = {{6999, 999, 999}, {7000, 1000, 1000}};
+    const struct { int random, centre, corner; } cases[] = {{6999, 999, 999}, {7000, 1000, 1000}};
     const int want[2][3] = {{7999, 2999, 3499}, {1000, 2000, 2500}};
     SaverSettings.eRandom = SaverSettings.eCenter = SaverSettings.eCorner = 1;
     for (int i = 0; i < 2; ++i) {

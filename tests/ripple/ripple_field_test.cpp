@@ -14,7 +14,9 @@ using ripple_test::Layout;
 
 namespace {
 
-CRippleEngine& E() { return RippleEngine; }
+CRippleEngine& E() {
+    return RippleEngine;
+}
 
 // The latest state h(t): what the next pass reads as prev, and what the last pass wrote.
 std::int32_t& Latest(int x, int y) {
@@ -118,7 +120,7 @@ struct TapCase {
     int dx, dy, expected;
 };
 const TapCase kTaps[] = {
-    {-1, -2, 2}, {1, 2, 2},  {1, -2, 2},  {-1, 2, 2},  {-2, -1, 2}, {2, 1, 2},  {2, -1, 2},
+    {-1, -2, 2}, {1, 2, 2},  {1, -2, 2},  {-1, 2, 2},  {-2, -1, 2}, {2, 1, 2},   {2, -1, 2},
     {-2, 1, 2},  {0, -2, 4}, {0, 2, 4},   {-2, 0, 4},  {2, 0, 4},   {0, -1, 16}, {0, 1, 16},
     {-1, 0, 16}, {1, 0, 16}, {-1, -1, 8}, {1, 1, 8},   {1, -1, 8},  {-1, 1, 8},  {0, 0, 0},
     {2, 2, 0},   {0, 3, 0},  {-3, 0, 0},  {-2, -2, 0},

@@ -18,7 +18,9 @@ namespace ripple_test {
 class MemSurface : public plat::Surface {
 public:
     MemSurface(int width, int height, int pitchBytes)
-        : width_(width), height_(height), pitch_(pitchBytes),
+        : width_(width),
+          height_(height),
+          pitch_(pitchBytes),
           bytes_(static_cast<size_t>(pitchBytes * height), 0) {}
     ~MemSurface() override = default;
 
@@ -104,8 +106,7 @@ public:
     static constexpr int kBackgroundId = 202;
 
     explicit EngineOnMemory(const Layout& layout)
-        : target(320, 241, 640 + layout.extraPitch),
-          background(320, 241, 640 + layout.extraPitch) {
+        : target(320, 241, 640 + layout.extraPitch), background(320, 241, 640 + layout.extraPitch) {
         savedFormat_ = pixelFormat;
         savedTarget_ = objectTable[kTargetId].surface;
         savedBackground_ = objectTable[kBackgroundId].surface;
