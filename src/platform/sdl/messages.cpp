@@ -64,6 +64,8 @@ std::uintptr_t VirtualKey(const SDL_Keysym& key) {
     const SDL_Keycode sym = key.sym;
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<std::uintptr_t>('A' + (sym - SDLK_a));
     if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<std::uintptr_t>(sym);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return static_cast<std::uintptr_t>(0x70 + (sym - SDLK_F1));
     switch (sym) {
         case SDLK_ESCAPE:
             return 0x1B;

@@ -8,6 +8,7 @@
 #include "platform/draw_context.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl_windows.h"
+#include "platform/soft/soft_dc.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -145,6 +146,41 @@ CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
     if (sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd())) rec->needsPaint = false;
 }
 
-CPaintDC::~CPaintDC() = default;
+// Drawing goes into a 16-bit picture of the client area, copied to the window at the end of
+// painting. Windows that never ask for a context (the saver's, which the display presents
+// into) are left alone.
+DrawContext* CPaintDC::dc() {
+    if (dc_) return dc_.get();
+    const sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd());
+    if (!rec || !rec->window) return nullptr;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(rec->window, &w, &h);
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+    if (!picture) return nullptr;
+    soft::PixelBuffer buffer;
+    buffer.pixels = static_cast<std::uint16_t*>(picture->pixels);
+    buffer.pitchBytes = picture->pitch;
+    buffer.width = w;
+    buffer.height = h;
+    drawing_ = picture;
+    dc_ = std::make_unique<soft::SoftDC>(buffer);
+    return dc_.get();
+}
+
+CPaintDC::~CPaintDC() {
+    dc_.reset();
+    auto* picture = static_cast<SDL_Surface*>(drawing_);
+    if (!picture) return;
+    const sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd());
+    if (rec && rec->window) {
+        if (SDL_Surface* target = SDL_GetWindowSurface(rec->window)) {
+            SDL_BlitSurface(picture, nullptr, target, nullptr);
+            SDL_UpdateWindowSurface(rec->window);
+        }
+    }
+    SDL_FreeSurface(picture);
+}
 
 }  // namespace plat

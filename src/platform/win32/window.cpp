@@ -110,6 +110,10 @@ CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
     platform_ = ps;
 }
 
+DrawContext* CPaintDC::dc() {
+    return dc_.get();
+}
+
 CPaintDC::~CPaintDC() {
     dc_.reset();
     auto* ps = static_cast<PAINTSTRUCT*>(platform_);
