@@ -26,7 +26,9 @@ std::int32_t& Latest(int x, int y) {
 class RippleFieldTest : public ::testing::TestWithParam<Layout> {};
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RippleFieldTest, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Layout>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_P(RippleFieldTest, CalmWaterShowsTheBackgroundExactlyUnderBothRenders) {
     for (bool gloss : {false, true}) {
