@@ -13,12 +13,14 @@
 #include "platform/profile_store.h"
 #include "platform/soft/soft_display.h"
 #include "ripple/engine_start.h"
+#include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/tasks.h"
 
 namespace {
 
 constexpr int kMaxFrames = 1000000;
+constexpr plat::WindowHandle kHeadlessWindow = 1;
 
 bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
     if (!text || !*text) return false;
@@ -140,6 +142,10 @@ int RunSnapshot(const SnapshotOptions& options) {
     snapshotSeed = options.seed;
     engineSeedClock = options.seeded ? FixedSeedClock : std::time;
 
+    // Exclusive access to the display is taken through a window; a headless run has none, and
+    // the soft display only needs a handle that is not 0 (messages posted to it go nowhere).
+    const plat::WindowHandle savedWindow = displayWindow;
+    displayWindow = kHeadlessWindow;
     int result = 1;
     if (klDrawInit(kScreenWidth, kScreenHeight, 16) != 0) {
         InitLayers();
@@ -169,7 +175,9 @@ int RunSnapshot(const SnapshotOptions& options) {
         }
         FreeLayers();
     }
+    RippleEngine.Reset();  // its surfaces go with the display
     klDrawTerm();
+    displayWindow = savedWindow;
     engineSeedClock = std::time;
     return result;
 }

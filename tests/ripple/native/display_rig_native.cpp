@@ -22,6 +22,7 @@ soft::SoftBackend& Backend() {
 DisplayRig::DisplayRig() {
     plat::SetDisplayBackend(&Backend());
     klDrawResetForTesting();
+    displayWindow = 1;  // the soft display takes any window; nothing is posted to this one
     up_ = klDrawInit(320, 240, 16) != 0 && InitLayers() != 0;
 }
 
