@@ -19,6 +19,7 @@ public:
     explicit WaterRig(int glossMask) {
         plat::SetDisplayBackend(&backend_);
         klDrawResetForTesting();
+        displayWindow = 1;  // the soft display wants a window handle; none is used
         ok_ = klDrawInit(320, 240, 16) != 0 && InitLayers() != 0;
         RippleSetup s;
         s.glossMask = glossMask;
