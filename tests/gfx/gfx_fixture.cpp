@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace gfxtest {
 
@@ -185,7 +186,10 @@ std::vector<std::uint8_t> MakeBmp24(int width, int height,
 }
 
 std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    // Tests of other processes run at the same time: every file name is made unique.
+    static std::mt19937 random{std::random_device{}()};
+    const std::string unique = std::to_string(random()) + "_" + name;
+    const std::string path = (std::filesystem::temp_directory_path() / unique).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         ADD_FAILURE() << "cannot write " << path;

@@ -106,7 +106,7 @@ std::string LayoutName(const ::testing::TestParamInfo<soft::PixelLayout>& info);
 // A BMP file of 24-bit pixels, bottom-up rows, from a function of (x, y) giving 0x00BBGGRR.
 std::vector<std::uint8_t> MakeBmp24(int width, int height,
                                     const std::function<plat::ColorRef(int, int)>& color);
-// Writes bytes to a file in the temporary folder and gives its path.
+// Writes bytes to a new file of the temporary folder whose name ends in `name`; gives its path.
 std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace gfxtest
