@@ -39,36 +39,19 @@ log=${exe%.exe}.wine.log
 exec 8>"$state/lock"
 flock 8
 
-xvfb_pid=
+source "$(dirname "$0")/../scripts/xvfb.sh"
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # A private display: the first number in the range that a new Xvfb can take.
 read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
-for ((n = first; n <= last; n++)); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp >"$state/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        export DISPLAY=:$n
-        break
-    fi
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { echo "run_wine: no free X display in :$first-:$last" >&2; exit 1; }
+start_xvfb "$first" "$last" 640x480x16 "$state/xvfb.log" ||
+    { echo "run_wine: no free X display in :$first-:$last" >&2; exit 1; }
+n=${DISPLAY#:}
 
 # The prefix's own settings; raise the version when they change so older prefixes are updated.
 setup_version=2
