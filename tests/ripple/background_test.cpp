@@ -31,7 +31,10 @@ protected:
                 return true;
             });
         rig_ = std::make_unique<DisplayRig>();
-        if (!rig_->up()) GTEST_SKIP() << "no display for this test";
+        if (!rig_->up()) {
+            if (ripple_test::DisplayExpected()) FAIL() << "the display did not come up";
+            GTEST_SKIP() << "no display for this test";
+        }
         RippleEngine.Reset();
     }
     void TearDown() override {

@@ -23,6 +23,9 @@ private:
     bool up_ = false;
 };
 
+// True where a display must exist (a failure to bring it up is then a test failure).
+bool DisplayExpected();
+
 // Pixel (x, y) of a surface object, read through a lock; 0xFFFFFFFF when it cannot be read.
 std::uint32_t ObjectPixel(int id, int x, int y);
 

@@ -19,6 +19,10 @@ soft::SoftBackend& Backend() {
 }
 }  // namespace
 
+bool DisplayExpected() {
+    return true;
+}
+
 DisplayRig::DisplayRig() {
     plat::SetDisplayBackend(&Backend());
     klDrawResetForTesting();
