@@ -56,6 +56,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
     rec.wnd = this;
     rec.window = window;
     rec.foreign = foreign;
+    rec.foreignId = foreign ? parent : 0;
     sdl::Get().windows[handle] = rec;
     hwnd_ = handle;
     if (WindowProc(WM_CREATE, 0, 0) == -1) {
