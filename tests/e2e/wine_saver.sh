@@ -2,18 +2,17 @@
 # End to end under Wine: the real `wavelle.scr /s` in a Wine virtual desktop on a private 16-bit
 # Xvfb (only there does the 320 x 240 x 16 display mode succeed). The water shows and moves, a
 # key ends the saver within a second, and TotalTime in the registry grows by about the run's
-# length. The prefix is the one the Windows unit tests use (<build>/wine/prefix).
-# Usage: wine_saver.sh WAVELLE_SCR BUILD_DIR OUTPUT_DIR
+# length. The Wine state folder (its prefix and lock) is the unit tests' runner's, shared.
+# Usage: wine_saver.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR
 set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
-build=$2
+state=$(realpath -m "$2")
 E2E_OUT=$3
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
-state=$(realpath -m "${WAVELLE_WINE_DIR:-$build/wine}")
 mkdir -p "$state"
 export WINEPREFIX=$state/prefix
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -69,7 +68,6 @@ for run_no in 1 2; do
     sleep 4
     kill -0 "$saver" 2>/dev/null || e2e_fail "the saver ended by itself (run $run_no)"
     pid=$(saver_pid)
-    for p in $(pgrep -f "$(basename "$scr")"); do echo "DBG $p $(tr '\0' '|' </proc/$p/cmdline)"; done
     [ -n "$pid" ] || e2e_fail "no saver process (run $run_no)"
     e2e_shot "$E2E_OUT/run$run_no-a.png"
     sleep 1
