@@ -26,7 +26,7 @@ exe=$(realpath "$1")
 shift
 [ -f "$exe" ] || { echo "run_wine: no such program: $exe" >&2; exit 2; }
 
-started=$(date +%s.%N)
+started=$(date +%s%N)
 state=${WAVELLE_WINE_DIR:-$(dirname "$(dirname "$exe")")/wine}
 mkdir -p "$state"
 export WINEPREFIX=$state/prefix
@@ -88,7 +88,8 @@ WAVELLE_WINE_DESKTOP=1 timeout --kill-after=10 "${WAVELLE_WINE_TIMEOUT:-900}" \
     >"$log" 2>&1 || status=$?
 cat "$log"
 
-elapsed=$(echo "$(date +%s.%N) - $started" | bc 2>/dev/null || echo "?")
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+elapsed=$((elapsed_ms / 1000)).$(printf '%03d' $((elapsed_ms % 1000)))
 verdict() { echo "run_wine: $name: $* (${elapsed}s)"; }
 
 [ "$status" -ne 124 ] && [ "$status" -ne 137 ] ||
@@ -104,4 +105,5 @@ if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ]; then
     verdict "FAILED: $failures of $tests tests failed, $errors errors"
     exit 1
 fi
-verdict "$tests tests passed"
+skipped=$(grep -c '<skipped' "$report" || true)
+verdict "$((tests - skipped)) of $tests tests passed, $skipped skipped"
