@@ -48,14 +48,14 @@ void ClearObjectTable() {
     }
 }
 
-// 360 * sin(i degrees), the sine of i times the double value of pi/180 multiplied by 360 in
-// extended precision and truncated toward zero: 30 degrees gives 179, 150 degrees 180.
+// 360 * sin(i degrees) truncated toward zero, with the angle (i times the double value of
+// pi/180), the sine and the product all in extended precision: 30 degrees gives 179 and 150
+// degrees 180, 210 degrees -179 and 330 degrees -180.
 void FillSinTable() {
     const double radiansPerDegree = 3.14159265358979323846 / 180.0;
     for (int i = 0; i < kSinTableSize; ++i) {
-        const long double product =
-            360.0L * static_cast<long double>(std::sin(static_cast<double>(i) * radiansPerDegree));
-        sinTable[i] = static_cast<std::int32_t>(product);
+        const long double angle = static_cast<long double>(i) * radiansPerDegree;
+        sinTable[i] = static_cast<std::int32_t>(360.0L * std::sin(angle));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "platform/foreign_window.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/window.h"
@@ -169,10 +170,25 @@ void Translate(const SDL_Event& e) {
 
 }  // namespace
 
+// A window made from another program's window goes when that window goes, as a child window
+// goes with its parent on Windows. Looked at a few times a second.
+void DestroyOrphans() {
+    static std::uint32_t lastLook = 0;
+    const std::uint32_t now = TimeGetTime();
+    if (now - lastLook < 100) return;
+    lastLook = now;
+    std::vector<WindowHandle> gone;
+    for (const auto& [handle, rec] : Get().windows)
+        if (rec.foreign && ForeignWindowGone(rec.foreignId)) gone.push_back(handle);
+    for (WindowHandle handle : gone)
+        if (WindowRecord* rec = Find(handle)) rec->wnd->DestroyWindow();
+}
+
 void PumpEvents() {
     if (!Get().videoReady) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
+    DestroyOrphans();
 }
 
 }  // namespace plat::sdl
