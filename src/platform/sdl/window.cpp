@@ -26,7 +26,10 @@ const char* RegisterWndClass(std::uint32_t classStyle, int iconId) {
 
 bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std::uint32_t style,
                     const Rect& rect, WindowHandle parent, std::uint32_t) {
-    if (hwnd_ != 0 || !sdl::EnsureVideo()) return false;
+    if (hwnd_ != 0) return false;
+    // As on Windows: a child needs a parent.
+    if ((style & WS_CHILD) != 0 && parent == 0) return false;
+    if (!sdl::EnsureVideo()) return false;
     const int w = std::max(1, rect.right - rect.left);
     const int h = std::max(1, rect.bottom - rect.top);
     SDL_Window* window = nullptr;
