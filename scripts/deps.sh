@@ -10,7 +10,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-deps_dir=${WAVELLE_DEPS_DIR:-$repo/build/deps}
+deps_dir=$(realpath -m "${WAVELLE_DEPS_DIR:-$repo/build/deps}")
 jpeg_version=2.1.5
 
 native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libjpeg-dev)
