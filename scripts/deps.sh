@@ -52,8 +52,9 @@ install_packages() {
     as_root dpkg --add-architecture i386
   fi
   log "installing ${missing[*]}"
+  # With their recommended packages: Wine opens many of those libraries at run time.
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     "${missing[@]}"
 }
 
