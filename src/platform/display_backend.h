@@ -1,0 +1,31 @@
+// Where the display and the sound device come from. The core never names a backend: it calls
+// plat::DirectDrawCreate / plat::DirectSoundCreate (surface.h), which ask the current backend.
+// Each platform layer defines PlatformDisplayBackend(); tests install their own backend.
+#pragma once
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace plat {
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    // A new display object; the caller releases it.
+    virtual Result CreateDisplay(Display*& out) = 0;
+    // A new sound device; the caller releases it.
+    virtual Result CreateSound(SoundDevice*& out) = 0;
+    // Bits per pixel of the screen as GDI reports it through a context of `window`.
+    virtual int ScreenDepth(WindowHandle window) = 0;
+};
+
+// Makes `backend` the current one; nullptr puts the platform default back. The backend stays
+// owned by the caller and must outlive its use.
+void SetDisplayBackend(DisplayBackend* backend);
+DisplayBackend& CurrentDisplayBackend();
+
+// The platform's own backend (DirectDraw on Windows, soft surfaces shown in an SDL window on
+// Linux); defined once per platform layer.
+DisplayBackend& PlatformDisplayBackend();
+
+}  // namespace plat
