@@ -25,6 +25,8 @@ struct Presentation {
     std::uint32_t textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     int textureWidth = 0;
     int textureHeight = 0;
+    SDL_Window* savedWindow = nullptr;  // the window whose windowed place `saved` holds
+    SDL_Rect saved{};
 };
 
 Presentation state;
@@ -54,6 +56,9 @@ void DropOwnWindow() {
         if (state.rendererWindow == state.own) {
             DropRenderer();
         }
+        if (state.savedWindow == state.own) {
+            state.savedWindow = nullptr;
+        }
         SDL_DestroyWindow(state.own);
         state.own = nullptr;
     }
@@ -63,12 +68,48 @@ void DropOwnWindow() {
     }
 }
 
-void ApplyFullScreen(SDL_Window* window) {
-    if (window == nullptr || state.windowed) {
+// A full-screen desktop window. The window is first moved over the whole display by hand: with a
+// window manager it then takes the full-screen state, and where there is none (a bare X server)
+// nothing else would resize it. Its windowed place is kept for leaving full screen.
+void EnterFullScreen(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         return;
     }
-    SDL_SetWindowFullscreen(
-        window, state.fullScreen ? static_cast<std::uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    state.savedWindow = window;
+    SDL_GetWindowPosition(window, &state.saved.x, &state.saved.y);
+    SDL_GetWindowSize(window, &state.saved.w, &state.saved.h);
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void LeaveFullScreen(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    if (state.savedWindow == window) {
+        SDL_SetWindowSize(window, state.saved.w, state.saved.h);
+        SDL_SetWindowPosition(window, state.saved.x, state.saved.y);
+        state.savedWindow = nullptr;
+    }
+}
+
+// Creating an OpenGL renderer may make the window anew, at its windowed place; so the full-screen
+// state is applied once the window has its renderer.
+void ApplyFullScreen(SDL_Window* window) {
+    if (window == nullptr || state.windowed || window != state.rendererWindow) {
+        return;
+    }
+    if (state.fullScreen) {
+        EnterFullScreen(window);
+    } else {
+        LeaveFullScreen(window);
+    }
 }
 
 // The window to show frames in, made when needed; null when headless or when none can be made.
@@ -91,7 +132,6 @@ SDL_Window* TargetWindow() {
         if (state.own == nullptr) {
             return nullptr;
         }
-        ApplyFullScreen(state.own);
     }
     return state.own;
 }
@@ -201,10 +241,7 @@ void PresentationReleaseDisplay() {
         return;
     }
     state.fullScreen = false;
-    SDL_Window* window = PresentationWindow();
-    if (window != nullptr && !state.windowed) {
-        SDL_SetWindowFullscreen(window, 0);
-    }
+    ApplyFullScreen(PresentationWindow());
 }
 
 void PresentationShow(const void* pixels, std::int32_t pitch, int width, int height,
@@ -224,6 +261,7 @@ void PresentationShow(const void* pixels, std::int32_t pitch, int width, int hei
     if (renderer == nullptr) {
         return;
     }
+    ApplyFullScreen(window);
     SDL_Texture* texture = TargetTexture(renderer, format, width, height);
     if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) {
         return;
