@@ -1,5 +1,6 @@
 #include "gfx/native/sdl_xvfb.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,20 @@
 namespace xtest {
 
 namespace {
+
+// SDL loads the X libraries when its video starts and unloads them when it quits. Some of their
+// allocations live as long as the process; once the library is gone the leak checker can no
+// longer name them, so the libraries are kept loaded for good.
+struct KeepXLibrariesLoaded {
+    KeepXLibrariesLoaded() {
+        for (const char* name :
+             {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+              "libXss.so.1", "libXfixes.so.3", "libxkbcommon.so.0", "libdbus-1.so.3",
+              "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        }
+    }
+} keepXLibrariesLoaded;
 
 // Reads the display number Xvfb writes to -displayfd once it accepts clients; false when the
 // server ended first (its display was taken).
@@ -120,4 +135,3 @@ Rgb From565(std::uint16_t p) {
 }
 
 }  // namespace xtest
-
