@@ -24,13 +24,21 @@ namespace {
 struct Col {
     double r = 0, g = 0, b = 0;
 };
-Col operator+(Col a, Col b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Col operator*(Col a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-Col Mix(Col a, Col b, double t) { return a * (1 - t) + b * t; }
+Col operator+(Col a, Col b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Col operator*(Col a, double k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+Col Mix(Col a, Col b, double t) {
+    return a * (1 - t) + b * t;
+}
 Col Hex(unsigned v) {
     return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0};
 }
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+double Clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 double Smooth(double e0, double e1, double x) {
     double t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -42,7 +50,9 @@ uint32_t Hash(int x, int y, int seed) {
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-double Rand01(int x, int y, int seed) { return (Hash(x, y, seed) & 0xFFFFFF) / 16777216.0; }
+double Rand01(int x, int y, int seed) {
+    return (Hash(x, y, seed) & 0xFFFFFF) / 16777216.0;
+}
 
 double ValueNoise(double x, double y, int seed) {
     int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
@@ -85,7 +95,9 @@ Image Paint(int w, int h, F shade, int ss = 4) {
     return img;
 }
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0)); }
+uint8_t Byte(double v) {
+    return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0));
+}
 
 void Put16(std::vector<uint8_t>& b, unsigned v) {
     b.push_back(static_cast<uint8_t>(v));
@@ -180,8 +192,8 @@ bool WritePpm(const std::string& path, const Image& img) {
 }
 
 bool WritePam(const std::string& path, const Image& img) {
-    std::string head = "P7\nWIDTH " + std::to_string(img.w) + "\nHEIGHT " +
-                       std::to_string(img.h) + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::string head = "P7\nWIDTH " + std::to_string(img.w) + "\nHEIGHT " + std::to_string(img.h) +
+                       "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     std::vector<uint8_t> b(head.begin(), head.end());
     for (size_t i = 0; i < img.px.size(); ++i) {
         double a = img.alpha[i];
@@ -235,8 +247,7 @@ Col BeachSky(double x, double y) {
     sky = Mix(sky, Hex(0xFFFBEA), Disc(x, y, sx, sy, 9.0, 0.8));
     // A far headland with a hazy green-blue hill on the left.
     double hill = kHorizon - 20.0 * std::exp(-std::pow((x - 40) / 70.0, 2)) -
-                  6.0 * std::exp(-std::pow((x - 115) / 30.0, 2)) -
-                  2.5 * Fbm(x * 0.05, 1.0, 13, 4);
+                  6.0 * std::exp(-std::pow((x - 115) / 30.0, 2)) - 2.5 * Fbm(x * 0.05, 1.0, 13, 4);
     if (y > hill) {
         double depth = Clamp01((y - hill) / 20.0);
         Col land = Mix(Hex(0x6D93A6), Hex(0x4F7C74), depth);
@@ -285,8 +296,8 @@ Col BeachSand(double x, double y, double shore) {
         double cov = Ellipse(x, y, px, py, r * 1.4, r, 0.25);
         Col shell = Rand01(i, 4, 53) > 0.5 ? Hex(0xFFF4EA) : Hex(0xC98E74);
         sand = Mix(sand, shell, cov);
-        sand = sand * (1 - 0.25 * Ellipse(x, y, px + 0.7, py + 0.9, r * 1.6, r * 0.9, 0.6) *
-                              (1 - cov));
+        sand = sand *
+               (1 - 0.25 * Ellipse(x, y, px + 0.7, py + 0.9, r * 1.6, r * 0.9, 0.6) * (1 - cov));
     }
     return sand;
 }
@@ -336,7 +347,8 @@ Col Marine(double x, double y) {
     water = Mix(water, Hex(0x0B3966), Smooth(0.6, 1.0, t));
     // The surface seen from below: a bright wavy band at the very top.
     double surf = 1 - Smooth(0, 14, y);
-    water = water + Hex(0xBFF4FF) * (surf * (0.3 + 0.4 * Smooth(0.4, 0.7, Fbm(x * 0.06, y * 0.2, 73))));
+    water =
+        water + Hex(0xBFF4FF) * (surf * (0.3 + 0.4 * Smooth(0.4, 0.7, Fbm(x * 0.06, y * 0.2, 73))));
     // Light shafts slanting from upper left.
     double u = x + y * 0.35;
     double shaft = 0;
@@ -366,8 +378,8 @@ Col Marine(double x, double y) {
             double cx = 232 + i * 13 + 6 * Rand01(i, 5, 103);
             double cy = rock + 3;
             double cr = 6 + 5 * Rand01(i, 6, 103);
-            double ang = std::atan2(y - (205 - 55 * std::exp(-std::pow((cx - 265) / 38.0, 2))),
-                                    x - cx);
+            double ang =
+                std::atan2(y - (205 - 55 * std::exp(-std::pow((cx - 265) / 38.0, 2))), x - cx);
             (void)ang;
             double d = std::hypot(x - cx, (y - (165 + 10 * Rand01(i, 7, 103))) * 1.3);
             double fan = (1 - Smooth(cr - 0.6, cr + 0.6, d)) *
@@ -381,8 +393,9 @@ Col Marine(double x, double y) {
         double depth = y - fy;
         double ripple = std::sin(x * 0.45 + 6 * Fbm(x * 0.02, y * 0.05, 107, 3) + y * 0.1);
         Col sand = Mix(Hex(0xD9C79A), Hex(0xA9946A), Smooth(0, 50, depth));
-        sand = sand * (0.9 + 0.08 * ripple +
-                       0.06 * (Rand01(static_cast<int>(x * 4), static_cast<int>(y * 4), 109) - 0.5));
+        sand =
+            sand * (0.9 + 0.08 * ripple +
+                    0.06 * (Rand01(static_cast<int>(x * 4), static_cast<int>(y * 4), 109) - 0.5));
         sand = sand + Hex(0xE8FFF6) * (0.3 * Caustic(x * 0.8, y * 1.4));
         sand = Mix(sand, water, 0.35 * (1 - Smooth(0, 30, depth)));
         out = Mix(out, sand, Smooth(-0.6, 0.6, y - fy));
@@ -501,8 +514,8 @@ Image Icon(int size) {
                         drop = 1 - Smooth(-0.5, 0.5, dd);
                     }
                     Col dropC = Mix(Hex(0x9EE6FF), Hex(0x2A7FD4), Clamp01((dx + 6) / 12.0));
-                    dropC = Mix(dropC, Hex(0xFFFFFF),
-                                Ellipse(px, py, 21.5, 15, 1.6, 2.6, 0.5) * 0.9);
+                    dropC =
+                        Mix(dropC, Hex(0xFFFFFF), Ellipse(px, py, 21.5, 15, 1.6, 2.6, 0.5) * 0.9);
                     double cov = std::max(pool, drop);
                     Col c = Mix(water, dropC, drop);
                     acc = acc + c * cov;
@@ -541,7 +554,8 @@ int Palettise(int bpp, const std::string& in, const std::string& out) {
     std::vector<uint32_t> palette;
     std::vector<uint8_t> index(static_cast<size_t>(w * h));
     for (size_t p = 0; p < index.size(); ++p) {
-        uint32_t c = (uint32_t{rgb[p * 3]} << 16) | (uint32_t{rgb[p * 3 + 1]} << 8) | rgb[p * 3 + 2];
+        uint32_t c =
+            (uint32_t{rgb[p * 3]} << 16) | (uint32_t{rgb[p * 3 + 1]} << 8) | rgb[p * 3 + 2];
         auto it = slot.find(c);
         if (it == slot.end()) {
             if (palette.size() >= (1u << bpp)) {
@@ -575,13 +589,13 @@ int main(int argc, char** argv) {
                                                                         Hex(0x9FD3EE));
                                                })) &&
          ok;
-    ok = WritePpm(dir + "/logo_bg.ppm", Paint(127, 51,
-                                              [](double x, double y) {
-                                                  return WaterBackdrop(x, y, 127, 51, 100, 40,
-                                                                       Hex(0x1E78C8),
-                                                                       Hex(0x0B3F7A));
-                                              })) &&
-         ok;
+    ok =
+        WritePpm(dir + "/logo_bg.ppm", Paint(127, 51,
+                                             [](double x, double y) {
+                                                 return WaterBackdrop(x, y, 127, 51, 100, 40,
+                                                                      Hex(0x1E78C8), Hex(0x0B3F7A));
+                                             })) &&
+        ok;
     ok = WritePpm(dir + "/about_bg.ppm", Paint(328, 121,
                                                [](double x, double y) {
                                                    return WaterBackdrop(x, y, 328, 121, 270, 80,

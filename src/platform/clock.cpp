@@ -14,6 +14,8 @@ std::uint32_t GetTickCount() {
     return testClock ? testClock->GetTickCount() : detail::SystemGetTickCount();
 }
 
-void SetClockForTesting(Clock* clock) { testClock = clock; }
+void SetClockForTesting(Clock* clock) {
+    testClock = clock;
+}
 
 }  // namespace plat

@@ -17,6 +17,8 @@ bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_
     return detail::PlatformPostMessage(window, message, wParam, lParam);
 }
 
-void SetPostMessageHookForTesting(PostMessageHook hook) { Hook() = std::move(hook); }
+void SetPostMessageHookForTesting(PostMessageHook hook) {
+    Hook() = std::move(hook);
+}
 
 }  // namespace plat

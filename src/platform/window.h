@@ -101,13 +101,14 @@ public:
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
 
-    // Null when the platform cannot draw into this window.
-    DrawContext* dc() const { return dc_.get(); }
+    // Made on first use; null when the platform cannot draw into this window.
+    DrawContext* dc();
 
 private:
     CWnd& wnd_;
     std::unique_ptr<DrawContext> dc_;
     void* platform_ = nullptr;
+    void* drawing_ = nullptr;
 };
 
 }  // namespace plat

@@ -1,7 +1,9 @@
-// The application object of the product. Until the saver itself exists, the program says so.
-#include <cstdio>
+// The product: its one application object and the process entry.
+#include "platform/app.h"
+#include "shell/saver_app.h"
 
-int main() {
-    std::puts("Wavelle: the saver is not built yet.");
-    return 0;
+CSaverApp theApp;
+
+int main(int argc, char** argv) {
+    return plat::ProductMain(argc, argv);
 }

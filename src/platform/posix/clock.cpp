@@ -14,7 +14,11 @@ std::uint32_t MonotonicMilliseconds() {
 }
 }  // namespace
 
-std::uint32_t SystemTimeGetTime() { return MonotonicMilliseconds(); }
-std::uint32_t SystemGetTickCount() { return MonotonicMilliseconds(); }
+std::uint32_t SystemTimeGetTime() {
+    return MonotonicMilliseconds();
+}
+std::uint32_t SystemGetTickCount() {
+    return MonotonicMilliseconds();
+}
 
 }  // namespace plat::detail

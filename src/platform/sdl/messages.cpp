@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "platform/foreign_window.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/window.h"
@@ -64,6 +65,8 @@ std::uintptr_t VirtualKey(const SDL_Keysym& key) {
     const SDL_Keycode sym = key.sym;
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<std::uintptr_t>('A' + (sym - SDLK_a));
     if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<std::uintptr_t>(sym);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return static_cast<std::uintptr_t>(0x70 + (sym - SDLK_F1));
     switch (sym) {
         case SDLK_ESCAPE:
             return 0x1B;
@@ -167,10 +170,25 @@ void Translate(const SDL_Event& e) {
 
 }  // namespace
 
+// A window made from another program's window goes when that window goes, as a child window
+// goes with its parent on Windows. Looked at a few times a second.
+void DestroyOrphans() {
+    static std::uint32_t lastLook = 0;
+    const std::uint32_t now = TimeGetTime();
+    if (now - lastLook < 100) return;
+    lastLook = now;
+    std::vector<WindowHandle> gone;
+    for (const auto& [handle, rec] : Get().windows)
+        if (rec.foreign && ForeignWindowGone(rec.foreignId)) gone.push_back(handle);
+    for (WindowHandle handle : gone)
+        if (WindowRecord* rec = Find(handle)) rec->wnd->DestroyWindow();
+}
+
 void PumpEvents() {
     if (!Get().videoReady) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
+    DestroyOrphans();
 }
 
 }  // namespace plat::sdl

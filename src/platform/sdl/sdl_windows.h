@@ -20,7 +20,8 @@ namespace plat::sdl {
 struct WindowRecord {
     CWnd* wnd = nullptr;
     SDL_Window* window = nullptr;
-    bool foreign = false;  // made from a window of another program (the preview's parent)
+    bool foreign = false;        // made from a window of another program (the preview's parent)
+    WindowHandle foreignId = 0;  // that window's own id
     bool needsPaint = false;
 };
 

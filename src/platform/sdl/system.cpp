@@ -27,29 +27,32 @@ bool NextMessage(Msg& msg, bool remove) {
         if (remove) s.queue.pop_front();
         return true;
     }
-    msg = Msg{};
-    msg.time = TimeGetTime();
+    const std::uint32_t now = TimeGetTime();
+    Msg made;
+    made.time = now;
     if (s.quitPosted) {
-        msg.message = WM_QUIT;
-        msg.wParam = static_cast<std::uintptr_t>(s.quitCode);
+        made.message = WM_QUIT;
+        made.wParam = static_cast<std::uintptr_t>(s.quitCode);
         if (remove) s.quitPosted = false;
+        msg = made;
         return true;
     }
     for (auto& [hwnd, rec] : s.windows) {
         if (rec.needsPaint) {
-            msg.hwnd = hwnd;
-            msg.message = WM_PAINT;
+            made.hwnd = hwnd;
+            made.message = WM_PAINT;
             if (remove) rec.needsPaint = false;
+            msg = made;
             return true;
         }
     }
-    const std::uint32_t now = TimeGetTime();
     for (auto& t : s.timers) {
         if (static_cast<std::int32_t>(now - t.due) >= 0) {
-            msg.hwnd = t.hwnd;
-            msg.message = WM_TIMER;
-            msg.wParam = t.id;
+            made.hwnd = t.hwnd;
+            made.message = WM_TIMER;
+            made.wParam = t.id;
             if (remove) t.due = now + t.period;
+            msg = made;
             return true;
         }
     }

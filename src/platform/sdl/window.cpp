@@ -8,6 +8,7 @@
 #include "platform/draw_context.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl_windows.h"
+#include "platform/soft/soft_dc.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -25,7 +26,10 @@ const char* RegisterWndClass(std::uint32_t classStyle, int iconId) {
 
 bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std::uint32_t style,
                     const Rect& rect, WindowHandle parent, std::uint32_t) {
-    if (hwnd_ != 0 || !sdl::EnsureVideo()) return false;
+    if (hwnd_ != 0) return false;
+    // As on Windows: a child needs a parent.
+    if ((style & WS_CHILD) != 0 && parent == 0) return false;
+    if (!sdl::EnsureVideo()) return false;
     const int w = std::max(1, rect.right - rect.left);
     const int h = std::max(1, rect.bottom - rect.top);
     SDL_Window* window = nullptr;
@@ -52,6 +56,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
     rec.wnd = this;
     rec.window = window;
     rec.foreign = foreign;
+    rec.foreignId = foreign ? parent : 0;
     sdl::Get().windows[handle] = rec;
     hwnd_ = handle;
     if (WindowProc(WM_CREATE, 0, 0) == -1) {
@@ -145,6 +150,41 @@ CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
     if (sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd())) rec->needsPaint = false;
 }
 
-CPaintDC::~CPaintDC() = default;
+// Drawing goes into a 16-bit picture of the client area, copied to the window at the end of
+// painting. Windows that never ask for a context (the saver's, which the display presents
+// into) are left alone.
+DrawContext* CPaintDC::dc() {
+    if (dc_) return dc_.get();
+    const sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd());
+    if (!rec || !rec->window) return nullptr;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(rec->window, &w, &h);
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+    if (!picture) return nullptr;
+    soft::PixelBuffer buffer;
+    buffer.pixels = static_cast<std::uint16_t*>(picture->pixels);
+    buffer.pitchBytes = picture->pitch;
+    buffer.width = w;
+    buffer.height = h;
+    drawing_ = picture;
+    dc_ = std::make_unique<soft::SoftDC>(buffer);
+    return dc_.get();
+}
+
+CPaintDC::~CPaintDC() {
+    dc_.reset();
+    auto* picture = static_cast<SDL_Surface*>(drawing_);
+    if (!picture) return;
+    const sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd());
+    if (rec && rec->window) {
+        if (SDL_Surface* target = SDL_GetWindowSurface(rec->window)) {
+            SDL_BlitSurface(picture, nullptr, target, nullptr);
+            SDL_UpdateWindowSurface(rec->window);
+        }
+    }
+    SDL_FreeSurface(picture);
+}
 
 }  // namespace plat

@@ -195,6 +195,12 @@ void SoftBackend::LoseAllSurfaces() {
     for (SoftSurface* surface : state_->surfaces) surface->MarkLost();
 }
 
+bool SoftBackend::ColorKeyOf(plat::Surface* surface, std::uint32_t& low, std::uint32_t& high) {
+    low = high = 0;
+    const auto* soft = dynamic_cast<const SoftSurface*>(surface);
+    return soft != nullptr && soft->ColorKey(low, high);
+}
+
 const std::uint16_t* SoftBackend::PrimaryPixels(int& pitchPixels) const {
     pitchPixels = state_->screenPitchBytes / 2;
     return state_->screen ? state_->screen->data() : nullptr;

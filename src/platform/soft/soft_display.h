@@ -48,6 +48,7 @@ struct SoftFaults {
     bool backSurface = false;   // surfaces with DDSCAPS_3DDEVICE
     bool systemMemory = false;  // surfaces with DDSCAPS_SYSTEMMEMORY
     bool createSound = false;
+    bool restore = false;  // Restore fails and a lost surface stays lost
 };
 
 // Result codes of the soft display beyond those in platform/types.h (DirectDraw's values).
@@ -81,6 +82,9 @@ public:
     // Every surface alive now is lost (copies answer DDERR_SURFACELOST, locks and drawing
     // contexts fail) until its own Restore. Surfaces made later are not affected.
     void LoseAllSurfaces();
+
+    // The source colour key of a surface of this backend; false when it has none.
+    static bool ColorKeyOf(plat::Surface* surface, std::uint32_t& low, std::uint32_t& high);
 
     // The screen: what the primary surface holds, kept after it is released. Null before the
     // first display mode was set.

@@ -58,6 +58,11 @@ public:
     void Release() override;
 
     void MarkLost() { lost_ = true; }
+    bool ColorKey(std::uint32_t& low, std::uint32_t& high) const {
+        low = keyLow_;
+        high = keyHigh_;
+        return hasKey_;
+    }
 
 private:
     ~SoftSurface() override;

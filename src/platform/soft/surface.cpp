@@ -224,6 +224,7 @@ plat::Result SoftSurface::ReleaseDC(plat::DrawContext* dc) {
 
 plat::Result SoftSurface::Restore() {
     if (!lost_) return plat::kOk;
+    if (state_->faults.restore) return plat::DDERR_SURFACELOST;
     lost_ = false;
     for (int j = 0; j < height_; ++j) std::fill(Row(j), Row(j) + width_, kRestoredPattern);
     return plat::kOk;

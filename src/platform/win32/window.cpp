@@ -6,6 +6,7 @@
 
 #include "platform/draw_context.h"
 #include "platform/system.h"
+#include "platform/win32/hdc_context.h"
 #include "platform/window.h"
 
 // Last: windows.h defines some of the names above as macros.
@@ -108,6 +109,12 @@ CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
     auto* ps = new PAINTSTRUCT{};
     ::BeginPaint(reinterpret_cast<HWND>(wnd_.GetSafeHwnd()), ps);
     platform_ = ps;
+}
+
+DrawContext* CPaintDC::dc() {
+    auto* ps = static_cast<PAINTSTRUCT*>(platform_);
+    if (!dc_ && ps && ps->hdc) dc_ = std::make_unique<win32::HdcDrawContext>(ps->hdc);
+    return dc_.get();
 }
 
 CPaintDC::~CPaintDC() {

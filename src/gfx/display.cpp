@@ -1,0 +1,249 @@
+// Display set-up and teardown, the pixel format, the failure report and trace hook, the sine
+// table and the sound device.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "gfx/kldraw.h"
+#include "gfx/kldraw_testing.h"
+#include "gfx/layers.h"
+#include "platform/display_backend.h"
+#include "platform/messages.h"
+
+plat::WindowHandle displayWindow = 0;
+plat::Display* directDraw = nullptr;
+plat::Surface* frontSurface = nullptr;
+plat::Surface* backSurface = nullptr;
+std::uint8_t screenDepth = 0;
+PixelFormat pixelFormat = {};
+std::int32_t sinTable[kSinTableSize] = {};
+klDrawObject objectTable[kObjectCount] = {};
+
+namespace {
+
+// Set by the first successful klDrawInit, never cleared (only by the test reset).
+std::uint32_t initialised = 0;
+
+plat::SoundDevice* soundDevice = nullptr;
+plat::SoundBuffer* primaryBuffer = nullptr;
+std::uint32_t soundReady = 0;
+
+// The last failure line; nothing shows it.
+char errorLine[256] = {};
+
+std::function<void(const char*)>& TraceHook() {
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
+void ClearObjectTable() {
+    for (klDrawObject& object : objectTable) {
+        object.surface = nullptr;
+        object.name[0] = '\0';
+        object.colorKey = 0;
+    }
+}
+
+// 360 * sin(i degrees) truncated toward zero, with the angle (i times the double value of
+// pi/180), the sine and the product all in extended precision: 30 degrees gives 179 and 150
+// degrees 180, 210 degrees -179 and 330 degrees -180.
+void FillSinTable() {
+    const double radiansPerDegree = 3.14159265358979323846 / 180.0;
+    for (int i = 0; i < kSinTableSize; ++i) {
+        const long double angle = static_cast<long double>(i) * radiansPerDegree;
+        sinTable[i] = static_cast<std::int32_t>(360.0L * std::sin(angle));
+    }
+}
+
+struct ChannelFields {
+    std::uint8_t& mask;
+    std::uint8_t& loss;
+    std::uint8_t& shift;
+};
+
+void AnalyseChannel(std::uint32_t mask, ChannelFields out) {
+    int shift = 0;
+    // A zero mask has no lowest set bit: the channel stays at shift 0 with an empty mask.
+    if (mask != 0) {
+        while ((mask & 1u) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+    }
+    out.shift = static_cast<std::uint8_t>(shift);
+    out.mask = static_cast<std::uint8_t>(mask & 0xFFu);
+    out.loss = mask == 31 ? 3 : 2;
+}
+
+void NormaliseChannel(std::uint8_t& mask, std::uint8_t& shift) {
+    while (mask > 31) {
+        mask = static_cast<std::uint8_t>(mask >> 1);
+        shift = static_cast<std::uint8_t>(shift + 1);
+    }
+}
+
+}  // namespace
+
+void klDrawTrace(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format != nullptr ? format : "", args);
+    va_end(args);
+    if (TraceHook()) TraceHook()(line);
+}
+
+int klDrawError(const char* operation, const char* reason) {
+    std::snprintf(errorLine, sizeof errorLine, "%s : %s", operation != nullptr ? operation : "",
+                  reason != nullptr ? reason : "");
+    klDrawFlipToGdi();
+    plat::PostWindowMessage(displayWindow, plat::WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int ReadPixelFormat(plat::Surface* surface, PixelFormat& pf) {
+    if (surface == nullptr) return 0;
+    plat::SurfaceDesc desc;
+    desc.flags = plat::DDSD_PIXELFORMAT;
+    if (surface->GetSurfaceDesc(desc) != plat::kOk) return 0;
+    AnalyseChannel(desc.redMask, {pf.redMask, pf.redLoss, pf.redShift});
+    AnalyseChannel(desc.greenMask, {pf.greenMask, pf.greenLoss, pf.greenShift});
+    AnalyseChannel(desc.blueMask, {pf.blueMask, pf.blueLoss, pf.blueShift});
+    return 1;
+}
+
+int NormalisePixelFormat(PixelFormat& pf) {
+    NormaliseChannel(pf.redMask, pf.redShift);
+    NormaliseChannel(pf.greenMask, pf.greenShift);
+    NormaliseChannel(pf.blueMask, pf.blueShift);
+    return 1;
+}
+
+void klDrawClear() {
+    if (backSurface == nullptr) return;
+    const plat::Rect area{0, 0, kScreenWidth, kScreenHeight};
+    backSurface->Blt(&area, nullptr, nullptr, plat::DDBLT_COLORFILL | plat::DDBLT_WAIT, 0);
+}
+
+int klDrawInit(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPixel) {
+    if (directDraw != nullptr) klDrawTerm();
+    if (initialised == 0) ClearObjectTable();
+    FillSinTable();
+
+    if (plat::DirectDrawCreate(directDraw) != plat::kOk || directDraw == nullptr) {
+        directDraw = nullptr;
+        return klDrawError("klDrawInit", "can't use DirectDraw");
+    }
+    if (directDraw->SetCooperativeLevel(displayWindow, plat::DDSCL_EXCLUSIVE |
+                                                           plat::DDSCL_FULLSCREEN |
+                                                           plat::DDSCL_ALLOWREBOOT) != plat::kOk) {
+        return klDrawError("klDrawInit", "can't set cooperative level");
+    }
+    if (directDraw->SetDisplayMode(width, height, bitsPerPixel) != plat::kOk) {
+        return klDrawError("klDrawInit", "can't change screen resolution");
+    }
+
+    plat::SurfaceDesc front;
+    front.flags = plat::DDSD_CAPS;
+    front.caps = plat::DDSCAPS_PRIMARYSURFACE;
+    if (directDraw->CreateSurface(front, frontSurface) != plat::kOk || frontSurface == nullptr) {
+        frontSurface = nullptr;
+        if (initialised != 0) return 0;
+        return klDrawError("klDrawInit", "can't create front surface");
+    }
+
+    plat::SurfaceDesc back;
+    back.flags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
+    back.caps = plat::DDSCAPS_OFFSCREENPLAIN | plat::DDSCAPS_3DDEVICE;
+    back.width = width;
+    back.height = height;
+    if (directDraw->CreateSurface(back, backSurface) != plat::kOk || backSurface == nullptr) {
+        backSurface = nullptr;
+        return klDrawError("klDrawInit", "can't create back surface");
+    }
+
+    screenDepth =
+        static_cast<std::uint8_t>(plat::CurrentDisplayBackend().ScreenDepth(displayWindow));
+    if (screenDepth == 16) {
+        ReadPixelFormat(backSurface, pixelFormat);
+        NormalisePixelFormat(pixelFormat);
+    }
+    klDrawClear();
+    initialised = 1;
+    return 1;
+}
+
+int klDrawTerm() {
+    for (klDrawObject& object : objectTable) {
+        if (object.surface != nullptr) {
+            object.surface->Release();
+            object.surface = nullptr;
+        }
+    }
+    if (backSurface != nullptr) {
+        backSurface->Release();
+        backSurface = nullptr;
+    }
+    if (frontSurface != nullptr) {
+        frontSurface->Release();
+        frontSurface = nullptr;
+    }
+    if (directDraw != nullptr) {
+        directDraw->RestoreDisplayMode();
+        directDraw->SetCooperativeLevel(displayWindow, plat::DDSCL_NORMAL);
+        directDraw->Release();
+        directDraw = nullptr;
+    }
+    return 1;
+}
+
+int CloseSoundDevice() {
+    if (soundReady != 0) {
+        if (primaryBuffer != nullptr) primaryBuffer->Release();
+        if (soundDevice != nullptr) soundDevice->Release();
+    }
+    // Cleared so that a second close, or an open after it, finds nothing to release twice.
+    primaryBuffer = nullptr;
+    soundDevice = nullptr;
+    soundReady = 0;
+    return 1;
+}
+
+int OpenSoundDevice() {
+    if (soundReady != 0) CloseSoundDevice();  // a second open would leak the first device
+    if (plat::DirectSoundCreate(soundDevice) != plat::kOk || soundDevice == nullptr) {
+        soundDevice = nullptr;
+        soundReady = 0;
+        return 0;
+    }
+    constexpr std::uint32_t kNormalLevel = 1;  // DSSCL_NORMAL
+    soundDevice->SetCooperativeLevel(displayWindow, kNormalLevel);
+    if (soundDevice->CreatePrimaryBuffer(primaryBuffer) != plat::kOk) primaryBuffer = nullptr;
+    soundReady = 1;
+    return 1;
+}
+
+void klDrawResetForTesting() {
+    FreeLayers();
+    klDrawTerm();
+    CloseSoundDevice();
+    ClearObjectTable();
+    initialised = 0;
+    screenDepth = 0;
+    pixelFormat = PixelFormat{};
+    for (std::int32_t& entry : sinTable) entry = 0;
+    displayWindow = 0;
+    errorLine[0] = '\0';
+}
+
+std::string klDrawLastErrorForTesting() {
+    return errorLine;
+}
+
+void SetTraceHookForTesting(std::function<void(const char*)> hook) {
+    TraceHook() = std::move(hook);
+}

@@ -1,0 +1,51 @@
+#include "image/draw_picture.h"
+
+#include "image/dib_image.h"
+
+FittedSize FitPicture(int width, int height, int targetWidth, int targetHeight) {
+    int dw = width;
+    int dh = height;
+    if (width > targetWidth) {
+        dh = static_cast<int>(targetWidth / (static_cast<double>(width) / height));
+        dw = targetWidth;
+    }
+    if (dh > targetHeight) {
+        dw = static_cast<int>(static_cast<double>(dw) / dh * targetHeight);
+        dh = targetHeight;
+    }
+    // A very wide or very tall picture keeps at least one row or column instead of vanishing.
+    if (dw < 1) dw = 1;
+    if (dh < 1) dh = 1;
+    return FittedSize{dw, dh};
+}
+
+bool DrawPictureFitted(plat::DrawContext& dc, const std::string& path, int width, int height,
+                       plat::ColorRef fillColor) {
+    if (width <= 0 || height <= 0) return false;
+    DibImage picture;
+    bool loaded = false;
+    switch (FileTypeOf(path.c_str())) {
+        case PictureType::Bmp:
+            loaded = picture.LoadBmp(path.c_str());
+            break;
+        case PictureType::Jpeg:
+            loaded = picture.LoadJpeg(path.c_str());
+            break;
+        case PictureType::Gif:
+            loaded = picture.LoadGif(path.c_str());
+            break;
+        case PictureType::None:
+            return false;
+    }
+    if (!loaded || !picture.ConvertTo24()) return false;
+    const FittedSize size = FitPicture(picture.Width(), picture.Height(), width, height);
+    if (!picture.Resize(size.width, size.height)) return false;
+
+    const int w = picture.Width();
+    const int h = picture.Height();
+    dc.FillSolid(plat::Rect{0, 0, width, height}, fillColor);
+    dc.SetStretchBltMode(plat::COLORONCOLOR);
+    dc.StretchDIBits((width - w) / 2, (height - h) / 2, w, h, 0, 0, w, h, picture.bits,
+                     picture.info);
+    return true;
+}

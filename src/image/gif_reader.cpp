@@ -1,0 +1,311 @@
+// GIF files: the first image of the file on a picture the size of the logical screen, through
+// the classic table-and-stack LZW decoder with codes of up to 12 bits. Extensions are skipped
+// unread: no transparency, no animation.
+#include <cstdint>
+#include <cstring>
+
+#include "image/dib_image.h"
+#include "image/dib_rows.h"
+#include "image/file_reader.h"
+#include "image/readers.h"
+
+namespace {
+
+constexpr int kHeaderSize = 13;
+constexpr int kDescriptorSize = 9;
+constexpr int kMaxCodeSize = 12;
+constexpr int kTableSize = 1 << kMaxCodeSize;
+
+constexpr std::uint32_t kCodeMask[kMaxCodeSize + 1] = {
+    0x000, 0x001, 0x003, 0x007, 0x00F, 0x01F, 0x03F, 0x07F, 0x0FF, 0x1FF, 0x3FF, 0x7FF, 0xFFF};
+
+// The decoder's state: one instance for the process, kept between calls. Pictures are loaded on
+// the user-interface thread only.
+struct GifDecoder {
+    int codeSize = 0;
+    int codeLimit = 0;
+    int clearCode = 0;
+    int endCode = 0;
+    int firstFree = 0;
+    int nextFree = 0;
+
+    std::uint32_t accumulator = 0;
+    int bitCount = 0;
+
+    std::uint8_t block[255] = {};
+    int blockLength = 0;
+    int blockPosition = 0;
+
+    std::uint16_t prefix[kTableSize] = {};
+    std::uint8_t suffix[kTableSize] = {};
+    std::uint8_t stack[kTableSize] = {};
+
+    int firstChar = 0;
+    int prevCode = 0;
+
+    // The pass being decoded.
+    FileReader* file = nullptr;
+    DibRowsView picture;
+    std::uint8_t* table = nullptr;  // the picture's colour table, 2^depth entries
+    int depth = 0;
+};
+
+GifDecoder decoder;
+
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The picture's depth from the header's colour resolution and global table size.
+int DepthOf(const std::uint8_t* header) {
+    const int resolution = ((header[10] >> 4) & 7) + 1;
+    const int tableBits = (header[10] & 7) + 1;
+    const int d = resolution > tableBits ? resolution : tableBits;
+    return d == 1 ? 1 : d <= 4 ? 4 : 8;
+}
+
+// Reads the header and gives the picture's 40-byte header; false when it is no GIF header or
+// the logical screen is empty.
+bool ReadHeader(FileReader& file, std::uint8_t* header, DibHeader& picture) {
+    if (file.Read(header, kHeaderSize) != kHeaderSize) return false;
+    if (std::memcmp(header, "GIF", 3) != 0) return false;
+    picture = DibHeader{};
+    picture.width = U16(header + 6);
+    picture.height = U16(header + 8);
+    picture.bitsPerPixel = static_cast<std::uint16_t>(DepthOf(header));
+    return picture.width > 0 && picture.height > 0;
+}
+
+// Reads a table of 2^bitsInFile entries and keeps as many as the picture's depth can index.
+bool ReadColorTable(int bitsInFile, int depth) {
+    std::uint8_t rgb[3 << 8];
+    const int entries = 1 << bitsInFile;
+    if (decoder.file->Read(rgb, 3 * entries) != 3 * entries) return false;
+    const int kept = entries < (1 << depth) ? entries : (1 << depth);
+    for (int i = 0; i < kept; ++i) {
+        decoder.table[4 * i] = rgb[3 * i + 2];
+        decoder.table[4 * i + 1] = rgb[3 * i + 1];
+        decoder.table[4 * i + 2] = rgb[3 * i];
+    }
+    return true;
+}
+
+// The next n-bit code, least significant bit first across the data sub-blocks; -1 when the
+// data runs out.
+int GetCode(int n) {
+    GifDecoder& d = decoder;
+    while (d.bitCount < n) {
+        if (d.blockPosition >= d.blockLength) {
+            const int length = d.file->ReadByte();
+            if (length <= 0) return -1;
+            if (d.file->Read(d.block, length) != length) return -1;
+            d.blockLength = length;
+            d.blockPosition = 0;
+        }
+        d.accumulator += static_cast<std::uint32_t>(d.block[d.blockPosition++]) << d.bitCount;
+        d.bitCount += 8;
+    }
+    const auto code = static_cast<int>(d.accumulator & kCodeMask[n]);
+    d.accumulator >>= n;
+    d.bitCount -= n;
+    return code;
+}
+
+// Where the decoded pixels go: column x of image row number `row`, which interlacing maps to
+// a picture row.
+class PixelSink {
+public:
+    PixelSink(int width, int height, bool interlaced)
+        : width_(width), height_(height), interlaced_(interlaced) {
+        p1_ = (height + 7) / 8;
+        p2_ = p1_ + (height + 3) / 8;
+        p3_ = p2_ + (height + 1) / 4;
+        y_ = TargetRow(0);
+    }
+
+    // False for a pixel beyond the image's width or height.
+    bool Emit(std::uint32_t value) {
+        if (x_ >= width_ || y_ >= height_) return false;
+        // The image sits at the picture's top-left corner; what lies beyond it is dropped.
+        if (x_ < decoder.picture.width && y_ < decoder.picture.height) {
+            decoder.picture.Put(x_, y_, value);
+        }
+        if (++x_ == width_) {
+            x_ = 0;
+            y_ = TargetRow(++row_);
+        }
+        return true;
+    }
+
+private:
+    int TargetRow(int r) const {
+        if (!interlaced_) return r;
+        if (r < p1_) return 8 * r;
+        if (r < p2_) return 8 * (r - p1_) + 4;
+        if (r < p3_) return 4 * (r - p2_) + 2;
+        return 2 * (r - p3_) + 1;
+    }
+
+    int width_;
+    int height_;
+    bool interlaced_;
+    int p1_ = 0;
+    int p2_ = 0;
+    int p3_ = 0;
+    int x_ = 0;
+    int row_ = 0;
+    int y_ = 0;
+};
+
+bool DecodeImage(const std::uint8_t* descriptor) {
+    GifDecoder& d = decoder;
+    PixelSink sink(U16(descriptor + 4), U16(descriptor + 6), (descriptor[8] & 0x40) != 0);
+    const int m = d.file->ReadByte();
+    if (m < 2 || m > 9) return false;
+
+    d.clearCode = 1 << m;
+    d.endCode = d.clearCode + 1;
+    d.firstFree = d.nextFree = d.clearCode + 2;
+    d.codeSize = m + 1;
+    d.codeLimit = 1 << d.codeSize;
+    d.accumulator = 0;
+    d.bitCount = 0;
+    d.blockLength = d.blockPosition = 0;
+    d.firstChar = d.prevCode = 0;
+
+    for (;;) {
+        int code = GetCode(d.codeSize);
+        if (code == d.endCode) return true;
+        if (code < 0) return false;
+        if (code == d.clearCode) {
+            d.nextFree = d.firstFree;
+            d.codeSize = m + 1;
+            d.codeLimit = 1 << d.codeSize;
+            do {
+                code = GetCode(d.codeSize);
+            } while (code == d.clearCode);
+            if (code == d.endCode) return true;
+            if (code < 0) return false;
+            if (code >= d.nextFree) code = 0;
+            d.firstChar = d.prevCode = code;
+            if (!sink.Emit(static_cast<std::uint32_t>(code))) return false;
+            continue;
+        }
+        if (code > d.nextFree) return false;
+        const int inCode = code;
+        // Every entry's prefix is an earlier entry, so the chain below ends in a root value
+        // within the table's size; the bound on the stack guards that all the same.
+        int top = 0;
+        if (code == d.nextFree) {
+            d.stack[top++] = static_cast<std::uint8_t>(d.firstChar);
+            code = d.prevCode;
+        }
+        while (code >= d.firstFree) {
+            if (top >= kTableSize) return false;
+            d.stack[top++] = d.suffix[code];
+            code = d.prefix[code];
+        }
+        if (top >= kTableSize) return false;
+        d.stack[top++] = static_cast<std::uint8_t>(code);
+        if (d.nextFree < d.codeLimit) {
+            d.firstChar = code;
+            d.suffix[d.nextFree] = static_cast<std::uint8_t>(code);
+            d.prefix[d.nextFree] = static_cast<std::uint16_t>(d.prevCode);
+            d.prevCode = inCode;
+            ++d.nextFree;
+        }
+        if (d.nextFree >= d.codeLimit && d.codeSize < kMaxCodeSize) {
+            d.codeLimit *= 2;
+            ++d.codeSize;
+        }
+        while (top > 0) {
+            if (!sink.Emit(d.stack[--top])) return false;
+        }
+    }
+}
+
+// Skips an extension's sub-blocks up to the one of length 0.
+bool SkipExtension(FileReader& file) {
+    if (file.ReadByte() < 0) return false;  // the label
+    std::uint8_t data[255];
+    for (;;) {
+        const int length = file.ReadByte();
+        if (length < 0) return false;
+        if (length == 0) return true;
+        const int got = file.Read(data, length);
+        if (got < 0) return false;
+        if (got < length) return true;  // cut short: taken as the end of the sequence
+    }
+}
+
+bool DecodeFile(FileReader& file, const std::uint8_t* header) {
+    const int depth = decoder.depth;
+    if ((header[10] & 0x80) != 0 && !ReadColorTable((header[10] & 7) + 1, depth)) return false;
+    for (;;) {
+        const int b = file.ReadByte();
+        if (b < 0) return false;
+        if (b == 0x2C) {
+            std::uint8_t descriptor[kDescriptorSize];
+            if (file.Read(descriptor, kDescriptorSize) != kDescriptorSize) return false;
+            if ((descriptor[8] & 0x80) != 0 && !ReadColorTable((descriptor[8] & 7) + 1, depth)) {
+                return false;
+            }
+            return DecodeImage(descriptor);
+        }
+        if (b == 0x21) {
+            if (!SkipExtension(file)) return false;
+        } else if (b == 0x3B) {
+            return false;  // the trailer before any image
+        }
+    }
+}
+
+}  // namespace
+
+bool ReadGifInfo(void* header, const char* path) {
+    FileReader file;
+    if (!file.Open(path)) return false;
+    std::uint8_t raw[kHeaderSize];
+    DibHeader picture;
+    if (!ReadHeader(file, raw, picture)) return false;
+    picture.Write(header);
+    return true;
+}
+
+bool ReadGifPixels(void* info, void* bits, const char* path) {
+    FileReader file;
+    if (!file.Open(path)) return false;
+    std::uint8_t raw[kHeaderSize];
+    DibHeader picture;
+    if (!ReadHeader(file, raw, picture)) return false;
+    // A file changed since the info pass would not fit the block.
+    const DibHeader block = DibHeader::Read(info);
+    if (block.width != picture.width || block.height != picture.height ||
+        block.bitsPerPixel != picture.bitsPerPixel ||
+        DibTableEntries(info) != (1u << picture.bitsPerPixel)) {
+        return false;
+    }
+    picture.Write(info);
+
+    decoder.file = &file;
+    decoder.depth = picture.bitsPerPixel;
+    decoder.table = static_cast<std::uint8_t*>(info) + kDibHeaderSize;
+    decoder.picture = DibRowsView::Of(info, bits);
+    const bool ok = DecodeFile(file, raw);
+    decoder.file = nullptr;
+    decoder.table = nullptr;
+    decoder.picture = DibRowsView{};
+    return ok;
+}
+
+bool DibImage::LoadGif(const char* path) {
+    std::uint8_t header[kDibHeaderSize];
+    if (!ReadGifInfo(header, path)) return false;
+    const DibHeader h = DibHeader::Read(header);
+    if (!Allocate(h.width, h.height, h.bitsPerPixel, 0)) return false;
+    if (!ReadGifPixels(info, nullptr, path) || !ConvertTo24()) {
+        Free();
+        return false;
+    }
+    return true;
+}

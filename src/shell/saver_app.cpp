@@ -1,0 +1,174 @@
+#include "shell/saver_app.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "settings/settings.h"
+#include "shell/frame_loop.h"
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A decimal number as atoi reads it: optional blanks and sign, digits up to the first
+// non-digit, no digits give 0. Values beyond 32 bits wrap instead of overflowing.
+plat::WindowHandle ReadHandle(const char* p) {
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    std::uint32_t value = 0;
+    while (IsDigit(*p)) value = value * 10u + static_cast<std::uint32_t>(*p++ - '0');
+    if (negative) value = 0u - value;
+    // A handle is the 32-bit value the number names, sign-extended as a handle is.
+    return static_cast<plat::WindowHandle>(
+        static_cast<std::intptr_t>(static_cast<std::int32_t>(value)));
+}
+
+const char* SkipBlanksAndColons(const char* p) {
+    while (*p == ' ' || *p == ':') ++p;
+    return p;
+}
+
+}  // namespace
+
+CSaverApp::CSaverApp() = default;
+
+CSaverApp::~CSaverApp() = default;
+
+CSaverApp* GetSaverApp() {
+    return dynamic_cast<CSaverApp*>(plat::AfxGetApp());
+}
+
+int CSaverApp::ParseCommandLine(plat::WindowHandle& windowHandle) {
+    return ParseCommandLine(plat::GetCommandLineA(), windowHandle);
+}
+
+int CSaverApp::ParseCommandLine(const char* commandLine, plat::WindowHandle& windowHandle) {
+    windowHandle = 0;
+    const char* p = commandLine ? commandLine : "";
+
+    // The program's own path, quoted or up to the first blank.
+    if (*p == '"') {
+        ++p;
+        while (*p != '\0' && *p != '"') ++p;
+    } else {
+        while (*p != '\0' && *p != ' ') ++p;
+    }
+    if (*p != '\0') ++p;
+    while (*p == ' ') ++p;
+
+    if (*p == '\0') return kModeConfigure;
+    if (*p == '-' || *p == '/') ++p;
+
+    switch (*p) {
+        case 's':
+        case 'S':
+            return kModeRun;
+        case 'p':
+        case 'P':
+        case 'l':
+        case 'L':
+            windowHandle = ReadHandle(SkipBlanksAndColons(p + 1));
+            return kModePreview;
+        case 'c':
+        case 'C': {
+            const char* q = SkipBlanksAndColons(p + 1);
+            windowHandle = *q == '\0' ? plat::GetForegroundWindow() : ReadHandle(q);
+            return kModeConfigure;
+        }
+        case 'a':
+        case 'A':
+            windowHandle = ReadHandle(SkipBlanksAndColons(p + 1));
+            return kModeChangePassword;
+        default:
+            return kModeOther;
+    }
+}
+
+bool CSaverApp::InitInstance() {
+    SetRegistryKey(kCompanyName);
+    SetProfileName(kProductTitle);
+    LoadSettings();
+
+    plat::WindowHandle windowHandle = 0;
+    switch (ParseCommandLine(windowHandle)) {
+        case kModeRun: {
+            plat::CWnd* wnd = CreateSaverWindow(kProductTitle);
+            if (wnd == nullptr) return false;
+            m_pMainWnd = wnd;
+            plat::GetCursorPos(startCursor);
+            if (SystemStartup() != 0) return false;
+            running = 1;
+            return true;
+        }
+        case kModePreview: {
+            // Without a window to draw into, the process ends without drawing.
+            const std::string caption = std::string(kProductTitle) + " preview";
+            plat::CWnd* wnd = CreatePreviewWindow(windowHandle, caption.c_str());
+            if (wnd == nullptr) return false;
+            m_pMainWnd = wnd;
+            return true;
+        }
+        case kModeConfigure:
+            RunConfigDialog();
+            SaveSettings();
+            return false;
+        case kModeChangePassword:
+            RunChangePassword(windowHandle);
+            SaveSettings();
+            return false;
+        default:
+            SaveSettings();
+            return false;
+    }
+}
+
+void CSaverApp::StopSaver() {
+    if (!running) return;
+    // Cleared first, so that no frame is attempted on the surfaces being released.
+    running = 0;
+    SaveSettings();
+    SystemShutdown();
+    plat::SetCursorPos(startCursor.x, startCursor.y);
+}
+
+int CSaverApp::Run() {
+    // The framework's rule: without a main window there is nothing to wait for.
+    if (m_pMainWnd == nullptr) plat::PostQuitMessage(0);
+
+    const auto frameHook = [this] {
+        if (running) RunFrame(true);
+    };
+    long idleCount = 0;
+    for (;;) {
+        // Idle phase.
+        while (!plat::PeekMessage(m_msgCur, plat::PM_NOREMOVE)) {
+            frameHook();
+            if (!OnIdle(idleCount++)) break;
+        }
+        // Pump phase, until a message restarts idle processing.
+        for (;;) {
+            frameHook();
+            while (plat::PeekMessage(m_msgCur, plat::PM_NOREMOVE)) {
+                if (!plat::GetMessage(m_msgCur)) {
+                    ExitInstance();
+                    return static_cast<int>(m_msgCur.wParam);
+                }
+                if (!PreTranslateMessage(m_msgCur)) {
+                    plat::TranslateMessage(m_msgCur);
+                    plat::DispatchMessage(m_msgCur);
+                }
+            }
+            // Nothing is waiting: sleep until the next frame is due or a message comes. On
+            // Windows this returns at once and the loop polls the clock; elsewhere it keeps a
+            // core from spinning without moving any frame.
+            plat::WaitForMessageOrTime(running ? nextFrameTime : plat::TimeGetTime() + 100);
+            if (IsIdleMessage(m_msgCur)) break;
+        }
+        idleCount = 0;
+    }
+}

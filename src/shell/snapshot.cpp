@@ -1,0 +1,202 @@
+#include "shell/snapshot.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "gfx/kldraw.h"
+#include "gfx/layers.h"
+#include "platform/display_backend.h"
+#include "platform/profile_store.h"
+#include "platform/soft/soft_display.h"
+#include "ripple/engine_start.h"
+#include "ripple/ripple_engine.h"
+#include "settings/settings.h"
+#include "shell/tasks.h"
+
+namespace {
+
+constexpr int kMaxFrames = 1000000;
+constexpr plat::WindowHandle kHeadlessWindow = 1;
+
+bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+std::uint32_t snapshotSeed = 0;
+std::time_t FixedSeedClock(std::time_t* out) {
+    const std::time_t t = static_cast<std::time_t>(snapshotSeed);
+    if (out) *out = t;
+    return t;
+}
+
+// One 5- or 6-bit channel of a pixel spread to eight bits, the top bits repeated below.
+std::uint8_t Expand(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    int bits = 0;
+    while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
+    std::uint32_t v = (pixel & mask) >> shift;
+    std::uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out |= filled + bits <= 8 ? v << (8 - filled - bits) : v >> (filled + bits - 8);
+    return static_cast<std::uint8_t>(out);
+}
+
+void Put(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixels, int width,
+                    int height, std::uint32_t rMask, std::uint32_t gMask, std::uint32_t bMask) {
+    const std::uint32_t rowBytes = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
+    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> b;
+    b.reserve(54 + imageBytes);
+    b.push_back('B');
+    b.push_back('M');
+    Put(b, 54 + imageBytes, 4);
+    Put(b, 0, 4);
+    Put(b, 54, 4);
+    Put(b, 40, 4);
+    Put(b, static_cast<std::uint32_t>(width), 4);
+    Put(b, static_cast<std::uint32_t>(height), 4);
+    Put(b, 1, 2);
+    Put(b, 24, 2);
+    Put(b, 0, 4);
+    Put(b, imageBytes, 4);
+    Put(b, 2835, 4);
+    Put(b, 2835, 4);
+    Put(b, 0, 4);
+    Put(b, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+        for (int x = 0; x < width; ++x) {
+            b.push_back(Expand(row[x], bMask));
+            b.push_back(Expand(row[x], gMask));
+            b.push_back(Expand(row[x], rMask));
+        }
+        for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < rowBytes; ++pad)
+            b.push_back(0);
+    }
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+bool ParseSnapshotOptions(int argc, char** argv, SnapshotOptions& out, std::string& error) {
+    out = SnapshotOptions();
+    bool havePath = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long n = 0;
+        if (std::strcmp(arg, "--snapshot") == 0) {
+            if (!value || !*value) {
+                error = "--snapshot needs the name of the BMP file to write";
+                return false;
+            }
+            out.outPath = value;
+            havePath = true;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            if (!ParseNumber(value, 1, kMaxFrames, n)) {
+                error = "--frames needs a whole number from 1 to 1000000";
+                return false;
+            }
+            out.frames = static_cast<int>(n);
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            if (!ParseNumber(value, 0, 0xFFFFFFFFll, n)) {
+                error = "--seed needs a whole number from 0 to 4294967295";
+                return false;
+            }
+            out.seeded = true;
+            out.seed = static_cast<std::uint32_t>(n);
+        } else {
+            error = std::string("unknown option for a snapshot: ") + arg;
+            return false;
+        }
+        ++i;
+    }
+    if (!havePath) {
+        error = "--snapshot needs the name of the BMP file to write";
+        return false;
+    }
+    return true;
+}
+
+int RunSnapshot(const SnapshotOptions& options) {
+    LoadSettings();
+    snapshotSeed = options.seed;
+    engineSeedClock = options.seeded ? FixedSeedClock : std::time;
+
+    // Exclusive access to the display is taken through a window; a headless run has none, and
+    // the soft display only needs a handle that is not 0 (messages posted to it go nowhere).
+    const plat::WindowHandle savedWindow = displayWindow;
+    displayWindow = kHeadlessWindow;
+    int result = 1;
+    if (klDrawInit(kScreenWidth, kScreenHeight, 16) != 0) {
+        InitLayers();
+        InitTasks();
+        SetRootSteps(rootSteps);
+        for (int frame = 0; frame < options.frames; ++frame) {
+            RunTasks();
+            DrawLayers();
+            klDrawPresent();
+        }
+        // The screen is the front surface: read it through a lock, as any caller may.
+        plat::SurfaceDesc desc;
+        if (frontSurface && frontSurface->Lock(desc, plat::DDLOCK_WAIT) == plat::kOk) {
+            plat::SurfaceDesc format;
+            format.flags = plat::DDSD_PIXELFORMAT;
+            const bool haveFormat = frontSurface->GetSurfaceDesc(format) == plat::kOk;
+            if (haveFormat && desc.surface && desc.width >= kScreenWidth &&
+                desc.height >= kScreenHeight && desc.pitch >= kScreenWidth * 2) {
+                result = WriteScreenBmp(options.outPath.c_str(),
+                                        static_cast<const std::uint16_t*>(desc.surface),
+                                        desc.pitch / 2, kScreenWidth, kScreenHeight, format.redMask,
+                                        format.greenMask, format.blueMask)
+                             ? 0
+                             : 1;
+            }
+            frontSurface->Unlock();
+        }
+        FreeLayers();
+    }
+    RippleEngine.Reset();  // its surfaces go with the display
+    klDrawTerm();
+    displayWindow = savedWindow;
+    engineSeedClock = std::time;
+    return result;
+}
+
+int RunSnapshotCommand(int argc, char** argv) {
+    SnapshotOptions options;
+    std::string error;
+    if (!ParseSnapshotOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "wavelle: %s\n", error.c_str());
+        std::fputs("Usage: wavelle --snapshot OUT.bmp [--frames N] [--seed S]\n", stderr);
+        return 2;
+    }
+    // Software surfaces that present nowhere: no window, no screen.
+    static soft::SoftBackend backend;
+    plat::SetDisplayBackend(&backend);
+    plat::SetAppProfile(plat::OpenUserProfile("Orvanta", "Wavelle"));
+    const int result = RunSnapshot(options);
+    plat::SetDisplayBackend(nullptr);
+    if (result != 0)
+        std::fprintf(stderr, "wavelle: cannot write the snapshot to %s\n", options.outPath.c_str());
+    return result;
+}

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# End to end under Wine: the real `wavelle.scr /s` in a Wine virtual desktop on a private 16-bit
+# Xvfb (only there does the 320 x 240 x 16 display mode succeed). The water shows and moves, a
+# key ends the saver within a second, and TotalTime in the registry grows by about the run's
+# length. The prefix is the one the Windows unit tests use (<build>/wine/prefix).
+# Usage: wine_saver.sh WAVELLE_SCR BUILD_DIR OUTPUT_DIR
+set -uo pipefail
+here=$(dirname "$0")
+. "$here/common.sh"
+scr=$(realpath "$1")
+build=$2
+E2E_OUT=$3
+rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
+[ -f "$scr" ] || e2e_fail "no such program: $scr"
+
+state=${WAVELLE_WINE_DIR:-$build/wine}
+mkdir -p "$state"
+export WINEPREFIX=$state/prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+# One user of the prefix at a time.
+exec 8>"$state/lock"
+flock 8
+
+cleanup() {
+    [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
+    wineserver -k >/dev/null 2>&1
+    e2e_stop_xvfb
+}
+trap cleanup EXIT
+E2E_DISPLAYS=${E2E_DISPLAYS:-55 56 57 58 59}
+e2e_start_xvfb 16
+
+if [ ! -f "$WINEPREFIX/.wavelle-ready" ]; then
+    echo "making the Wine prefix $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$state/wineboot.log" 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.wavelle-ready"
+fi
+wineserver -p
+
+key='HKCU\Software\Orvanta\Wavelle\Engine20'
+total_time() {
+    local hex
+    hex=$(wine reg query "$key" /v TotalTime 2>/dev/null | tr -d '\r' |
+          sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p')
+    echo $((16#${hex:-0}))
+}
+
+# The saver's own process, found by its path (the explorer around it may outlive it a little).
+saver_pid() {
+    pgrep -f -n "$(basename "$scr")" 2>/dev/null | while read -r p; do
+        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q -- "/s" && echo "$p"
+    done | head -1
+}
+
+for run_no in 1 2; do
+    before=$(total_time)
+    start=$(e2e_now_ms)
+    wine explorer "/desktop=wavelle-e2e,640x480" "$scr" /s >"$E2E_OUT/saver$run_no.log" 2>&1 &
+    saver=$!
+    sleep 4
+    kill -0 "$saver" 2>/dev/null || e2e_fail "the saver ended by itself (run $run_no)"
+    pid=$(saver_pid)
+    [ -n "$pid" ] || e2e_fail "no saver process (run $run_no)"
+    e2e_shot "$E2E_OUT/run$run_no-a.png"
+    sleep 1
+    e2e_shot "$E2E_OUT/run$run_no-b.png"
+    e2e_check_water "$E2E_OUT/run$run_no-a.png" "$E2E_OUT/run$run_no-b.png"
+    xdotool key space
+    pressed=$(e2e_now_ms)
+    e2e_wait_gone "$pid" 1000 || e2e_fail "a key did not end the saver within a second"
+    e2e_wait_gone "$saver" 5000 || e2e_fail "the virtual desktop stayed after the saver ended"
+    wait "$saver"
+    saver=
+    after=$(total_time)
+    # Wine takes longer to start a program than the native run: allow for it.
+    e2e_check_total_time "$before" "$after" $((pressed - start)) 4000
+done
+echo "PASS"

@@ -1,0 +1,56 @@
+#include "display_rig.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "gfx/kldraw.h"
+#include "platform/surface.h"
+
+namespace ripple_test {
+
+std::uint32_t ObjectPixel(int id, int x, int y) {
+    plat::Surface* s = objectTable[id].surface;
+    plat::SurfaceDesc desc;
+    if (!s || s->Lock(desc, plat::DDLOCK_WAIT) != plat::kOk) return 0xFFFFFFFFu;
+    std::uint16_t v = 0;
+    std::memcpy(&v, static_cast<const std::uint8_t*>(desc.surface) + y * desc.pitch + x * 2, 2);
+    s->Unlock();
+    return v;
+}
+
+std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef rgb) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<std::uint8_t> b(static_cast<size_t>(54 + stride * h), 0);
+    auto put = [&](size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<std::uint32_t>(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(w), 4);
+    put(22, static_cast<std::uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<std::uint32_t>(stride * h), 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = static_cast<size_t>(54 + y * stride + x * 3);
+            b[at] = static_cast<std::uint8_t>(rgb >> 16);
+            b[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            b[at + 2] = static_cast<std::uint8_t>(rgb);
+        }
+    const std::string path = ::testing::TempDir() + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+}  // namespace ripple_test

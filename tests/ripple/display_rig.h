@@ -1,0 +1,36 @@
+// The graphics layer brought up on this platform's test display: soft surfaces with a wide
+// pitch natively, the real DirectDraw in a test window on Windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace ripple_test {
+
+class DisplayRig {
+public:
+    DisplayRig();
+    ~DisplayRig();
+    DisplayRig(const DisplayRig&) = delete;
+    DisplayRig& operator=(const DisplayRig&) = delete;
+    // False when this machine has no display for the test (the test then skips).
+    bool up() const { return up_; }
+
+private:
+    bool up_ = false;
+};
+
+// True where a display must exist (a failure to bring it up is then a test failure).
+bool DisplayExpected();
+
+// Pixel (x, y) of a surface object, read through a lock; 0xFFFFFFFF when it cannot be read.
+std::uint32_t ObjectPixel(int id, int x, int y);
+
+// Writes a 24-bit BMP file of w x h pixels of one colour (0x00BBGGRR) to a temporary file and
+// returns its path.
+std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef rgb);
+
+}  // namespace ripple_test

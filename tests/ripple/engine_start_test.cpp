@@ -1,0 +1,186 @@
+// The engine's start from the settings: the choice tables, corrections written back, the frame
+// and drop rates, the emitter task and the run clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gfx/kldraw.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "ripple/display_rig.h"
+#include "ripple/drop_emitter.h"
+#include "ripple/engine_start.h"
+#include "ripple/ripple_engine.h"
+#include "settings/settings.h"
+#include "shell/frame_loop.h"
+#include "shell/tasks.h"
+
+namespace {
+
+class EngineSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = SaverSettings;
+        SaverSettings = SaverSettingsRecord{};
+    }
+    void TearDown() override { SaverSettings = saved_; }
+    SaverSettingsRecord saved_;
+};
+
+TEST_F(EngineSettingsTest, ChoiceTables) {
+    const int gloss[] = {7, 0, 1, 4, 2, 5, 3, 6};
+    for (int i = 0; i < 8; ++i) {
+        SaverSettings.wLight = i;
+        EXPECT_EQ(EngineSetupFromSettings().glossMask, gloss[i]) << i;
+    }
+    const int refract[] = {7, 30, 15, 4, 2};
+    const int decay[] = {6, 10, 8, 4, 2};
+    for (int i = 0; i < 5; ++i) {
+        SaverSettings.wSmooth = SaverSettings.wDecay = i;
+        const RippleSetup s = EngineSetupFromSettings();
+        EXPECT_EQ(s.refractShift, refract[i]) << i;
+        EXPECT_EQ(s.decayShift, decay[i]) << i;
+    }
+}
+
+TEST_F(EngineSettingsTest, OutOfRangeChoicesBecomeTheStandardEntryInTheSettingsToo) {
+    const struct { int light, smooth, decay; } cases[] = {{8, 5, 5}, {-1, -1, -1}, {1000, 77, -30}};
+    for (const auto& c : cases) {
+        SaverSettings.wLight = c.light;
+        SaverSettings.wSmooth = c.smooth;
+        SaverSettings.wDecay = c.decay;
+        const RippleSetup s = EngineSetupFromSettings();
+        EXPECT_EQ(s.glossMask, 7);
+        EXPECT_EQ(s.refractShift, 7);
+        EXPECT_EQ(s.decayShift, 6);
+        EXPECT_EQ(SaverSettings.wLight, 0);
+        EXPECT_EQ(SaverSettings.wSmooth, 0);
+        EXPECT_EQ(SaverSettings.wDecay, 0);
+    }
+}
+
+TEST_F(EngineSettingsTest, BackgroundChoice) {
+    const struct {
+        int type;
+        const char* path;
+        int bitmapId;
+        const char* picture;
+    } cases[] = {
+        {0, "/x/a.jpg", 140, ""}, {1, "/x/a.jpg", 141, ""}, {2, "/x/a.jpg", 0, "/x/a.jpg"},
+        {2, "", 0, ""},           {3, "/x/a.jpg", 0, ""},   {9, "/x/a.jpg", 0, ""},
+        {-1, "/x/a.jpg", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SaverSettings.bkType = c.type;
+        SaverSettings.bkImagePath = c.path;
+        SaverSettings.bkColor = 0x00123456;
+        const RippleSetup s = EngineSetupFromSettings();
+        EXPECT_EQ(s.bitmapId, c.bitmapId) << c.type;
+        EXPECT_EQ(s.picturePath, c.picture) << c.type;
+        EXPECT_EQ(s.fillColor, 0x00123456u) << c.type;
+        EXPECT_EQ(SaverSettings.bkType, c.type);  // never corrected here
+    }
+}
+
+// StartEngine on the real graphics layer and task runtime.
+class StartEngineTest : public EngineSettingsTest {
+protected:
+    void SetUp() override {
+        EngineSettingsTest::SetUp();
+        plat::SetClockForTesting(&clock_);
+        plat::SetPostMessageHookForTesting(
+            [this](plat::WindowHandle, std::uint32_t msg, std::uintptr_t, std::intptr_t) {
+                if (msg == plat::WM_CLOSE) ++closes_;
+                return true;
+            });
+        rig_ = std::make_unique<ripple_test::DisplayRig>();
+        if (!rig_->up()) {
+            if (ripple_test::DisplayExpected()) FAIL() << "the display did not come up";
+            GTEST_SKIP() << "no display for this test";
+        }
+        InitTasks();
+        SetRootSteps(idleSteps);
+        RippleEngine.Reset();
+        dropRate = dropCredit = 0.0;
+    }
+    void TearDown() override {
+        InitTasks();
+        RippleEngine.Reset();
+        RippleEngine.targetObject = RippleEngine.backgroundObject = -1;
+        RippleEngine.layer = nullptr;
+        dropRate = dropCredit = 0.0;
+        rig_.reset();
+        plat::SetPostMessageHookForTesting(nullptr);
+        plat::SetClockForTesting(nullptr);
+        EngineSettingsTest::TearDown();
+    }
+
+    plat::FakeClock clock_{5000};
+    std::unique_ptr<ripple_test::DisplayRig> rig_;
+    int closes_ = 0;
+};
+
+TEST_F(StartEngineTest, TheDefaults) {
+    const std::int32_t tasksBefore = taskCount;
+    StartEngine();
+    EXPECT_EQ(framePeriod, 25u);  // 40 frames per second
+    EXPECT_DOUBLE_EQ(dropRate, 0.05);
+    EXPECT_EQ(dropCredit, 0.0);
+    EXPECT_EQ(RippleEngine.state, 1);
+    EXPECT_EQ(RippleEngine.glossMask, 7);
+    EXPECT_TRUE(RippleEngine.render == &CRippleEngine::RenderGloss);
+    EXPECT_EQ(RippleEngine.refractShift, 7);
+    EXPECT_EQ(RippleEngine.decayShift, 6);
+    EXPECT_EQ(taskCount, tasksBefore + 1);
+    EXPECT_EQ(SaverSettings.startTick, 5000u);
+    EXPECT_EQ(closes_, 0);
+    // The emitter runs in every pass and renders: the fields flip each frame.
+    RunTasks();
+    EXPECT_EQ(RippleEngine.current, 1);
+    RunTasks();
+    EXPECT_EQ(RippleEngine.current, 0);
+}
+
+TEST_F(StartEngineTest, RatesAndCorrections) {
+    const struct {
+        int frameRate, bps, light;
+        std::uint32_t period;
+        double rate;
+        bool gloss;
+    } cases[] = {
+        {7, 0, 0, 25, 2.0 * 0.001 * 25.0, true},     // bad speed: 40 fps, stored as 0
+        {4, 1, 1, 100, 7.9 * 0.001 * 100.0, false},  // the largest rate, 0.79; no gloss
+        {1, 4, 3, 12, 0.53 * 0.001 * (1000.0 / 80), true},
+        {2, -3, 2, 16, 2.0 * 0.001 * (1000.0 / 60), true},  // bad drop count: 2 per second
+    };
+    for (const auto& c : cases) {
+        InitTasks();
+        SetRootSteps(idleSteps);
+        SaverSettings = SaverSettingsRecord{};
+        SaverSettings.wFrameRate = c.frameRate;
+        SaverSettings.eBPS = c.bps;
+        SaverSettings.wLight = c.light;
+        StartEngine();
+        EXPECT_EQ(framePeriod, c.period) << c.frameRate;
+        EXPECT_DOUBLE_EQ(dropRate, c.rate) << c.frameRate;
+        EXPECT_EQ(RippleEngine.render == &CRippleEngine::RenderGloss, c.gloss) << c.frameRate;
+        EXPECT_GE(SaverSettings.wFrameRate, 0);
+        EXPECT_LE(SaverSettings.wFrameRate, 4);
+        EXPECT_GE(SaverSettings.eBPS, 0);
+        EXPECT_LE(SaverSettings.eBPS, 4);
+    }
+}
+
+TEST_F(StartEngineTest, AFailedSetupAddsNoTaskAndAsksToClose) {
+    while (klDrawCreateObject() != 0) {
+    }
+    closes_ = 0;
+    const std::int32_t tasksBefore = taskCount;
+    StartEngine();
+    EXPECT_EQ(RippleEngine.state, 0);
+    EXPECT_EQ(taskCount, tasksBefore);
+    EXPECT_EQ(SaverSettings.startTick, 0u);
+    EXPECT_GE(closes_, 1);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs a Windows GoogleTest executable under Wine and judges it by its XML report.
+#
+#   tests/run_wine.sh EXE [gtest arguments...]
+#
+# The program runs inside a Wine virtual desktop on a private 16-bit Xvfb display, because only
+# there does DirectDraw's SetDisplayMode(320, 240, 16) succeed. Inside the desktop the program's
+# exit code is lost, so the run is judged from --gtest_output: it fails when the report is
+# missing (the program crashed, hung or never started, as a 32-bit program does without Wine's
+# 32-bit part), holds no tests, or counts any failure or error.
+#
+# The Wine prefix lives in the build tree (<build>/wine/prefix, or $WAVELLE_WINE_DIR/prefix), is
+# made once and reused (tests/wine_session.sh). One wineserver stays up for the run; it and the
+# Xvfb are stopped at the end.
+#
+# Environment:
+#   WAVELLE_WINE_DIR     where the prefix is kept (default <build>/wine, <build> being the
+#                        folder above EXE's folder); builds may share one
+#   WAVELLE_DISPLAYS     first and last X display number to try (default "10 19")
+#   WAVELLE_WINE_TIMEOUT seconds before the program is stopped (default 900)
+#   WINEDEBUG            Wine's debug channels (default -all)
+# The program sees WAVELLE_WINE_DESKTOP=1, meaning a virtual desktop with 16-bit colour exists.
+set -euo pipefail
+
+[ $# -ge 1 ] || { echo "usage: $0 EXE [gtest arguments...]" >&2; exit 2; }
+exe=$(realpath "$1")
+shift
+[ -f "$exe" ] || { echo "run_wine: no such program: $exe" >&2; exit 2; }
+
+started=$(date +%s%N)
+state=${WAVELLE_WINE_DIR:-$(dirname "$(dirname "$exe")")/wine}
+name=$(basename "$exe" .exe)
+report=${exe%.exe}.wine.xml
+log=${exe%.exe}.wine.log
+
+source "$(dirname "$0")/wine_session.sh"
+wine_session_begin "$state"
+
+rm -f "$report" "$log"
+winreport="Z:${report//\//\\}"
+status=0
+wine_desktop "${WAVELLE_WINE_TIMEOUT:-900}" "$exe" "--gtest_output=xml:$winreport" "$@" \
+    >"$log" 2>&1 || status=$?
+cat "$log"
+
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+elapsed=$((elapsed_ms / 1000)).$(printf '%03d' $((elapsed_ms % 1000)))
+verdict() { echo "run_wine: $name: $* (${elapsed}s)"; }
+
+[ "$status" -ne 124 ] ||
+    { verdict "FAILED: stopped after ${WAVELLE_WINE_TIMEOUT:-900}s"; exit 1; }
+[ -s "$report" ] || { verdict "FAILED: no test report (the program did not run to its end)"; exit 1; }
+root=$(grep -m1 -o '<testsuites [^>]*>' "$report" || true)
+attr() { sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p" <<<"$root"; }
+tests=$(attr tests) failures=$(attr failures) errors=$(attr errors)
+[ -n "$tests" ] && [ -n "$failures" ] && [ -n "$errors" ] ||
+    { verdict "FAILED: unreadable test report $report"; exit 1; }
+[ "$tests" -gt 0 ] || { verdict "FAILED: the report holds no tests"; exit 1; }
+if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ]; then
+    verdict "FAILED: $failures of $tests tests failed, $errors errors"
+    exit 1
+fi
+skipped=$(grep -c '<skipped' "$report" || true)
+verdict "$((tests - skipped)) of $tests tests passed, $skipped skipped"

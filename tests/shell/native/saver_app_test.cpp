@@ -1,0 +1,101 @@
+// Start-up by mode on Linux, with the settings in a real INI file of a private config directory.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/display_backend.h"
+#include "platform/profile_store.h"
+#include "platform/soft/soft_display.h"
+#include "platform/system.h"
+#include "settings/settings.h"
+#include "shell/saver_app.h"
+
+namespace {
+
+class SaverAppStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/wavelle-app-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        configDir = dir;
+        setenv("XDG_CONFIG_HOME", dir, 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SaverSettings = SaverSettingsRecord{};
+    }
+    void TearDown() override {
+        plat::SetCommandLineForProcess(nullptr);
+        plat::SetAppProfile(nullptr);
+        const std::string cmd = "rm -rf '" + configDir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string IniPath() const { return configDir + "/Orvanta/Wavelle.ini"; }
+    std::string Ini() const {
+        std::ifstream in(IniPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool Start(const char* line) {
+        plat::SetCommandLineForProcess(line);
+        CSaverApp app;
+        const bool loop = app.InitInstance();
+        EXPECT_EQ(app.running, 0);
+        return loop;
+    }
+
+    std::string configDir;
+};
+
+TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheElevenSettingsOnce) {
+    for (const char* line : {"wavelle", "wavelle /c", "wavelle /c:1234", "wavelle /a 5678",
+                             "wavelle /x", "wavelle -"}) {
+        unlink(IniPath().c_str());
+        EXPECT_FALSE(Start(line)) << line;
+        const std::string ini = Ini();
+        for (const char* key :
+             {"wLight=", "wFrameRate=", "wSmooth=", "wDecay=", "eBPS=", "eRandom=", "eCenter=",
+              "eCorner=", "bkType=", "bkImagePath=", "bkColor="}) {
+            EXPECT_NE(ini.find(key), std::string::npos) << line << ": " << key;
+        }
+        EXPECT_EQ(ini.find("TotalTime"), std::string::npos) << line;
+        EXPECT_NE(ini.find("[Engine20]"), std::string::npos) << line;
+    }
+}
+
+TEST_F(SaverAppStart, SettingsAreLoadedBeforeTheyAreWrittenBack) {
+    { std::ofstream out(IniPath().substr(0, IniPath().rfind('/')) + "/../Orvanta/Wavelle.ini"); }
+    const std::string dir = configDir + "/Orvanta";
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        std::ofstream out(IniPath());
+        out << "[Engine20]\nwLight=5\nbkImagePath=/home/u/pic.jpg\nTotalTime=123456\n";
+    }
+    EXPECT_FALSE(Start("wavelle /x"));
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("wLight=5"), std::string::npos);
+    EXPECT_NE(ini.find("bkImagePath=/home/u/pic.jpg"), std::string::npos);
+    EXPECT_NE(ini.find("TotalTime=123456"), std::string::npos);
+}
+
+TEST_F(SaverAppStart, PreviewWithoutAWindowAndAFailedRunWriteNothing) {
+    // Handle 0 names no window: the preview ends without drawing.
+    for (const char* line : {"wavelle /p 0", "wavelle /l"}) {
+        EXPECT_FALSE(Start(line)) << line;
+        EXPECT_NE(access(IniPath().c_str(), F_OK), 0) << line;
+    }
+    // The display cannot take the mode: the run does not start.
+    soft::SoftBackend failing;
+    failing.Faults().displayMode = true;
+    plat::SetDisplayBackend(&failing);
+    EXPECT_FALSE(Start("wavelle /s"));
+    plat::SetDisplayBackend(nullptr);
+    EXPECT_NE(access(IniPath().c_str(), F_OK), 0);
+    EXPECT_EQ(failing.LiveDisplays(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "shell/test_windowing.h"
+
+void PrepareTestWindowing() {}
