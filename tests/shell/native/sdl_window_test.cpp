@@ -77,6 +77,8 @@ class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Frames are drawn without GL, whose drivers this test does not own.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         plat::SetClockForTesting(&clock);
     }
     void TearDown() override { plat::SetClockForTesting(nullptr); }
