@@ -245,9 +245,14 @@ TEST_P(KlDrawTest, TermReleasesSurfacesAndKeepsNamesAndKeys) {
 
 TEST_P(KlDrawTest, SoundDeviceOpensAndClosesWithTheDisplay) {
     StartDisplay();
-    EXPECT_EQ(OpenSoundDevice(), 1);
+    // A machine without a sound device may refuse; the saver goes on without one.
+    const int opened = OpenSoundDevice();
     if (Soft() != nullptr) {
+        EXPECT_EQ(opened, 1);
         EXPECT_EQ(Soft()->LiveSoundDevices(), 1);
+        Soft()->Faults().createSound = true;
+        EXPECT_EQ(OpenSoundDevice(), 0);  // the first device is closed before a second open
+        EXPECT_EQ(Soft()->LiveSoundDevices(), 0);
     }
     EXPECT_EQ(CloseSoundDevice(), 1);
     EXPECT_EQ(CloseSoundDevice(), 1);

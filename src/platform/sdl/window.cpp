@@ -51,6 +51,8 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
             centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : rect.top, w, h, flags);
     }
     if (!window) return false;
+    // A full-screen window has no cursor from the start, as a window class without one.
+    if ((style & WS_POPUP) != 0 && !sdl::Get().windowed) SDL_ShowCursor(SDL_DISABLE);
     const WindowHandle handle = SDL_GetWindowID(window);
     sdl::WindowRecord rec;
     rec.wnd = this;

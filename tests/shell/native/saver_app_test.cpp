@@ -8,11 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/display_backend.h"
+#include "platform/messages.h"
 #include "platform/profile_store.h"
 #include "platform/soft/soft_display.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "settings/settings.h"
+#include "shell/frame_loop.h"
 #include "shell/saver_app.h"
 
 namespace {
@@ -96,6 +100,33 @@ TEST_F(SaverAppStart, PreviewWithoutAWindowAndAFailedRunWriteNothing) {
     plat::SetDisplayBackend(nullptr);
     EXPECT_NE(access(IniPath().c_str(), F_OK), 0);
     EXPECT_EQ(failing.LiveDisplays(), 0);
+}
+
+TEST_F(SaverAppStart, ARunStartsAndItsEndSavesTheTimeShown) {
+    plat::FakeClock clock(90000);
+    plat::SetClockForTesting(&clock);
+    plat::SetCommandLineForProcess("wavelle /s");
+    {
+        CSaverApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.running, 1);
+        plat::CWnd* wnd = app.m_pMainWnd;
+        ASSERT_NE(wnd, nullptr);
+        RunFrame(true);  // the first frame starts the engine
+        clock.Advance(2500);
+        // The window's end is the run's end; the loop is told to stop.
+        wnd->DestroyWindow();
+        EXPECT_EQ(app.running, 0);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        plat::Msg msg;
+        bool quit = false;
+        while (plat::PeekMessage(msg, plat::PM_REMOVE)) quit = quit || msg.message == plat::WM_QUIT;
+        EXPECT_TRUE(quit);
+    }
+    plat::SetClockForTesting(nullptr);
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("TotalTime=2500"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("wLight="), std::string::npos);
 }
 
 }  // namespace
