@@ -187,6 +187,11 @@ TEST_P(KlDrawTest, SwapObjectNamesUpTo259Characters) {
 
 TEST_P(KlDrawTest, PresentShowsTheBackSurfaceOnlyWhileTheDisplayIsUp) {
     EXPECT_EQ(klDrawPresent(), 0);
+    klDrawFlipToGdi();  // without a display object there is no GDI surface to ask for
+    if (Soft() != nullptr) {
+        EXPECT_EQ(Soft()->GdiFlips(), 0);
+        EXPECT_EQ(Soft()->PresentCount(), 0);
+    }
     StartDisplay();
     FillSurface(backSurface,
                 [](int x, int y) { return static_cast<std::uint16_t>(x + y * 320 + 1); });

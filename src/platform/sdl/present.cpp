@@ -13,7 +13,9 @@ constexpr int kOwnWindowHeight = 480;
 
 struct Presentation {
     SDL_Window* attached = nullptr;
+    std::uint32_t attachedId = 0;
     SDL_Window* own = nullptr;
+    std::uint32_t ownId = 0;
     bool videoStarted = false;
     bool headless = false;
     bool windowed = false;
@@ -51,6 +53,42 @@ void DropRenderer() {
     state.rendererWindow = nullptr;
 }
 
+// The window is gone when SDL no longer knows its id: its owner destroyed it without detaching
+// it, or SDL was shut down. Its renderer and texture went with it.
+bool Vanished(SDL_Window* window, std::uint32_t id) {
+    return window != nullptr &&
+           (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetWindowFromID(id) != window);
+}
+
+void ForgetWindow(SDL_Window* window) {
+    if (state.rendererWindow == window) {
+        state.texture = nullptr;
+        state.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
+        state.renderer = nullptr;
+        state.ownRenderer = false;
+        state.rendererWindow = nullptr;
+    }
+    if (state.savedWindow == window) {
+        state.savedWindow = nullptr;
+    }
+}
+
+void ForgetVanishedWindows() {
+    if (Vanished(state.attached, state.attachedId)) {
+        ForgetWindow(state.attached);
+        state.attached = nullptr;
+        state.attachedId = 0;
+    }
+    if (Vanished(state.own, state.ownId)) {
+        ForgetWindow(state.own);
+        state.own = nullptr;
+        state.ownId = 0;
+    }
+    if (state.videoStarted && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        state.videoStarted = false;
+    }
+}
+
 void DropOwnWindow() {
     if (state.own != nullptr) {
         if (state.rendererWindow == state.own) {
@@ -61,6 +99,7 @@ void DropOwnWindow() {
         }
         SDL_DestroyWindow(state.own);
         state.own = nullptr;
+        state.ownId = 0;
     }
     if (state.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -132,6 +171,7 @@ SDL_Window* TargetWindow() {
         if (state.own == nullptr) {
             return nullptr;
         }
+        state.ownId = SDL_GetWindowID(state.own);
     }
     return state.own;
 }
@@ -195,6 +235,7 @@ SDL_Rect FitRect(int outWidth, int outHeight, int width, int height) {
 }  // namespace
 
 void AttachPresentationWindow(SDL_Window* window) {
+    ForgetVanishedWindows();
     if (window == state.attached) {
         return;
     }
@@ -202,6 +243,7 @@ void AttachPresentationWindow(SDL_Window* window) {
         DropRenderer();
     }
     state.attached = window;
+    state.attachedId = window != nullptr ? SDL_GetWindowID(window) : 0;
     if (window != nullptr) {
         DropOwnWindow();
         if (state.fullScreen) {
@@ -222,26 +264,34 @@ void SetPresentationWindowed(bool windowed) {
 }
 
 SDL_Window* PresentationWindow() {
+    ForgetVanishedWindows();
     return state.attached != nullptr ? state.attached : state.own;
 }
 
 void ShutdownPresentation() {
+    ForgetVanishedWindows();
     DropRenderer();
     DropOwnWindow();
     state.fullScreen = false;
 }
 
 void PresentationTakeDisplay() {
+    ForgetVanishedWindows();
     state.fullScreen = true;
     ApplyFullScreen(PresentationWindow());
 }
 
 void PresentationReleaseDisplay() {
-    if (!state.fullScreen) {
-        return;
+    ForgetVanishedWindows();
+    if (state.fullScreen) {
+        state.fullScreen = false;
+        ApplyFullScreen(PresentationWindow());
     }
-    state.fullScreen = false;
-    ApplyFullScreen(PresentationWindow());
+    // The run is over: the renderer made for the owner's window goes while the window exists,
+    // since the owner may destroy the window without detaching it first.
+    if (state.rendererWindow != nullptr && state.rendererWindow == state.attached) {
+        DropRenderer();
+    }
 }
 
 void PresentationShow(const void* pixels, std::int32_t pitch, int width, int height,
@@ -253,6 +303,7 @@ void PresentationShow(const void* pixels, std::int32_t pitch, int width, int hei
     if (format != SDL_PIXELFORMAT_RGB565 && format != SDL_PIXELFORMAT_RGB555) {
         return;
     }
+    ForgetVanishedWindows();
     SDL_Window* window = TargetWindow();
     if (window == nullptr) {
         return;

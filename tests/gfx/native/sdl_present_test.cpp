@@ -159,6 +159,18 @@ TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
     sdl::AttachPresentationWindow(nullptr);
     EXPECT_EQ(sdl::PresentationWindow(), nullptr);  // detached; none of its own made yet
     SDL_DestroyWindow(window);
+
+    // A window that its owner destroys after the run without detaching it is let go of.
+    SDL_Window* second = SDL_CreateWindow("shell", 0, 0, 320, 240, SDL_WINDOW_SHOWN);
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    sdl::AttachPresentationWindow(second);
+    sdl::PresentationTakeDisplay();
+    frame.Show();
+    sdl::PresentationReleaseDisplay();
+    SDL_DestroyWindow(second);
+    EXPECT_EQ(sdl::PresentationWindow(), nullptr);
+    frame.Show();  // a window of its own now
+    EXPECT_NE(sdl::PresentationWindow(), nullptr);
 }
 
 TEST_F(SdlPresent, HeadlessAndUnshowableFramesMakeNoWindow) {
