@@ -1,6 +1,7 @@
 // Start-up by mode on Linux, with the settings in a real INI file of a private config directory.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,6 +22,18 @@
 
 namespace {
 
+// SDL's offscreen video loads the GL libraries and unloads them when it quits; an allocation of
+// theirs that lives as long as the process could then no longer be named by the leak checker,
+// so they stay loaded.
+struct KeepGlLibrariesLoaded {
+    KeepGlLibrariesLoaded() {
+        for (const char* name : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0",
+                                 "libGLdispatch.so.0"}) {
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        }
+    }
+} keepGlLibrariesLoaded;
+
 class SaverAppStart : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +42,8 @@ protected:
         configDir = dir;
         setenv("XDG_CONFIG_HOME", dir, 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Frames are drawn without GL, whose drivers this test does not own.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         SaverSettings = SaverSettingsRecord{};
     }
     void TearDown() override {
