@@ -13,7 +13,8 @@
 #   wine_session_end                  stops wineserver and the display (the EXIT trap does it)
 #
 # Only one session per STATE_DIR runs at a time (flock). Display numbers come from
-# WAVELLE_DISPLAYS ("FIRST LAST", default "10 19"). Programs see WAVELLE_WINE_DESKTOP=1.
+# WAVELLE_DISPLAYS ("FIRST LAST", default "10 19"). Programs see WAVELLE_WINE_DESKTOP=1 and a null
+# ALSA default device, so DirectSound opens without a sound card (set ALSA_CONFIG_PATH to choose).
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 
@@ -68,6 +69,12 @@ wine_session_begin() {
         done
         wineserver -w
         echo "$wine_setup_version" >"$WINEPREFIX/.wavelle-setup"
+    fi
+    # A sound device on every machine, sound card or not: ALSA's default device becomes one that
+    # discards what it is given, so DirectSound opens as it would on a desktop.
+    if [ -z "${ALSA_CONFIG_PATH:-}" ] && [ -f /usr/share/alsa/alsa.conf ]; then
+        echo 'pcm.!default { type null }' >"$state/alsa-null.conf"
+        export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$state/alsa-null.conf
     fi
     # One server for the whole session: each program then starts in a tenth of a second.
     wineserver -p
