@@ -8,6 +8,10 @@ if(WAVELLE_WINDOWS)
   endif()
   set(WAVELLE_DEPS_DIR "${deps_root}/${WAVELLE_MINGW_TRIPLE}" CACHE PATH
       "Prefix of the cross-built Windows dependencies")
+  if(NOT EXISTS "${WAVELLE_DEPS_DIR}/lib/libjpeg.a")
+    message(FATAL_ERROR "No libjpeg for ${WAVELLE_MINGW_TRIPLE} in ${WAVELLE_DEPS_DIR}: run "
+                        "scripts/deps.sh with the same WAVELLE_DEPS_DIR first")
+  endif()
   add_library(JPEG::JPEG STATIC IMPORTED)
   set_target_properties(JPEG::JPEG PROPERTIES
     IMPORTED_LOCATION "${WAVELLE_DEPS_DIR}/lib/libjpeg.a"

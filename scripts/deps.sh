@@ -10,7 +10,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-deps_dir=${WAVELLE_DEPS_DIR:-$repo/build/deps}
+deps_dir=$(realpath -m "${WAVELLE_DEPS_DIR:-$repo/build/deps}")
 jpeg_version=2.1.5
 
 native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libjpeg-dev)
@@ -52,8 +52,9 @@ install_packages() {
     as_root dpkg --add-architecture i386
   fi
   log "installing ${missing[*]}"
+  # With their recommended packages: Wine opens many of those libraries at run time.
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     "${missing[@]}"
 }
 

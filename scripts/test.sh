@@ -68,11 +68,13 @@ format_check() {  # every source file as clang-format (with the repository's .cl
     echo "${#files[@]} files formatted"
 }
 
+# The Windows presets read the libraries from here; an absolute path means the same to all.
+WAVELLE_DEPS_DIR=$(realpath -m "${WAVELLE_DEPS_DIR:-$repo/build/deps}")
+export WAVELLE_DEPS_DIR
 step "dependencies" bash scripts/deps.sh || {
     printf '%s\n' "${results[@]}"
     exit 1
 }
-export WAVELLE_DEPS_DIR=${WAVELLE_DEPS_DIR:-$repo/build/deps}
 
 step "build linux-asan" build linux-asan && step "native tests" native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program

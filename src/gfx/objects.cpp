@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gfx/kldraw.h"
+#include "platform/debug.h"
 
 namespace {
 
@@ -89,8 +90,12 @@ plat::Result CopyBitmapToSurface(plat::Surface* surface, const plat::Bitmap* bit
     plat::DrawContext* dc = nullptr;
     const plat::Result result = surface->GetDC(dc);
     if (result == plat::kOk && dc != nullptr) {
-        dc->StretchBlt(0, 0, static_cast<int>(desc.width), static_cast<int>(desc.height), *bitmap,
-                       x, y, width, height);
+        // The context selects the bitmap into a memory context of its own; when it cannot, the
+        // copy draws nothing and only the debugger hears of it.
+        if (!dc->StretchBlt(0, 0, static_cast<int>(desc.width), static_cast<int>(desc.height),
+                            *bitmap, x, y, width, height)) {
+            plat::DebugOutput("createcompatible dc failed\n");
+        }
         surface->ReleaseDC(dc);
     }
     return result;

@@ -14,7 +14,9 @@ bool RunFrame(bool doTasks) {
     // A paint draws at once and restarts the schedule from this moment.
     if (!doTasks) nextFrameTime = plat::TimeGetTime();
     const std::uint32_t now = plat::TimeGetTime();
-    if (now >= nextFrameTime) {
+    // Compared as a difference, so that the clock's wrap after 2^32 ms neither stops the
+    // frames for the next 49 days nor lets them run unpaced.
+    if (static_cast<std::int32_t>(now - nextFrameTime) >= 0) {
         // From due time to due time: late frames are caught up, never skipped.
         nextFrameTime += framePeriod;
         if (doTasks) RunTasks();
@@ -25,6 +27,8 @@ bool RunFrame(bool doTasks) {
 }
 
 void SetFrameRate(int fps) {
+    // A rate below one frame a second (a damaged caller) is taken as one.
+    if (fps < 1) fps = 1;
     framePeriod = static_cast<std::uint32_t>(1000.0 / fps);
     nextFrameTime = plat::TimeGetTime();
 }

@@ -38,5 +38,8 @@ help=$("$wavelle" --help)
 for mode in '  s ' '  p HANDLE' '  c \[HANDLE\]' '  a HANDLE' '--window'; do
     grep -q -- "$mode" <<<"$help" || fail "--help does not list '$mode'"
 done
-[ ! -e "$ini" ] || fail "--help or --version wrote the settings"
+rc=0
+"$wavelle" --snapshot >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "--snapshot without a file gave $rc, not 2"
+[ ! -e "$ini" ] || fail "--help, --version or --snapshot wrote the settings"
 echo "settings_linux: ok"

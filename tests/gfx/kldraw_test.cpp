@@ -187,6 +187,11 @@ TEST_P(KlDrawTest, SwapObjectNamesUpTo259Characters) {
 
 TEST_P(KlDrawTest, PresentShowsTheBackSurfaceOnlyWhileTheDisplayIsUp) {
     EXPECT_EQ(klDrawPresent(), 0);
+    klDrawFlipToGdi();  // without a display object there is no GDI surface to ask for
+    if (Soft() != nullptr) {
+        EXPECT_EQ(Soft()->GdiFlips(), 0);
+        EXPECT_EQ(Soft()->PresentCount(), 0);
+    }
     StartDisplay();
     FillSurface(backSurface,
                 [](int x, int y) { return static_cast<std::uint16_t>(x + y * 320 + 1); });
@@ -245,9 +250,14 @@ TEST_P(KlDrawTest, TermReleasesSurfacesAndKeepsNamesAndKeys) {
 
 TEST_P(KlDrawTest, SoundDeviceOpensAndClosesWithTheDisplay) {
     StartDisplay();
-    EXPECT_EQ(OpenSoundDevice(), 1);
+    // A machine without a sound device may refuse; the saver goes on without one.
+    const int opened = OpenSoundDevice();
     if (Soft() != nullptr) {
+        EXPECT_EQ(opened, 1);
         EXPECT_EQ(Soft()->LiveSoundDevices(), 1);
+        Soft()->Faults().createSound = true;
+        EXPECT_EQ(OpenSoundDevice(), 0);  // the first device is closed before a second open
+        EXPECT_EQ(Soft()->LiveSoundDevices(), 0);
     }
     EXPECT_EQ(CloseSoundDevice(), 1);
     EXPECT_EQ(CloseSoundDevice(), 1);

@@ -66,7 +66,8 @@ TEST_F(FrameLoop, PeriodIsTheTruncatedQuotientAndTheNextFrameIsDueAtOnce) {
     const struct {
         int fps;
         std::uint32_t period;
-    } rates[] = {{10, 100}, {30, 33}, {40, 25}, {60, 16}, {80, 12}, {7, 142}, {1000, 1}};
+    } rates[] = {{10, 100}, {30, 33},  {40, 25},  {60, 16},  {80, 12},
+                 {7, 142},  {1000, 1}, {0, 1000}, {-5, 1000}};
     UseCountingTask();
     for (const auto& r : rates) {
         clock.Advance(3);
@@ -123,6 +124,27 @@ TEST_F(FrameLoop, LateFramesAreCaughtUpOnePerPassEachWithItsTasks) {
     for (int pass = 0; pass < 5; ++pass) RunFrame(true);
     EXPECT_EQ(taskPasses.size(), 3u);
     EXPECT_EQ(Presents() - presentsBefore, 3);
+}
+
+TEST_F(FrameLoop, TheScheduleKeepsItsPaceAcrossTheClockWrap) {
+    UseCountingTask();
+    // Due at 0xFFFFFFF8, then 8, 24, ... after the wrap.
+    clock.Set(0xFFFFFFF8u);
+    SetFrameRate(60);
+    for (int ms = 0; ms < 60; ++ms) {
+        RunFrame(true);
+        clock.Advance(1);
+    }
+    const std::vector<std::uint32_t> expected = {0xFFFFFFF8u, 8, 24, 40};
+    EXPECT_EQ(taskPasses, expected);
+
+    // A loop held up over the wrap (a dialog) catches up instead of stopping.
+    taskPasses.clear();
+    clock.Set(0xFFFFFFF0u);
+    SetFrameRate(60);
+    clock.Set(20);
+    for (int pass = 0; pass < 4; ++pass) RunFrame(true);
+    EXPECT_EQ(taskPasses.size(), 3u);
 }
 
 TEST_F(FrameLoop, StartupRunsTheRootStartOnceInTheFirstFrame) {

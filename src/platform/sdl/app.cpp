@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/system.h"
+#include "shell/snapshot.h"
 
 namespace plat {
 
@@ -26,6 +27,8 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  --window      run the saver in a 640x480 window instead of the full screen\n"
+    "  --snapshot OUT.bmp [--frames N] [--seed S]\n"
+    "                run the saver without a window and write its last frame to OUT.bmp\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n";
 
@@ -45,6 +48,7 @@ int ProductMain(int argc, char** argv) {
             std::printf("wavelle %s\n", kVersion);
             return 0;
         }
+        if (std::strcmp(arg, "--snapshot") == 0) return RunSnapshotCommand(argc, argv);
         if (std::strcmp(arg, "--window") == 0) {
             sdl::SetWindowed(true);
             continue;

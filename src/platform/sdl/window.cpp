@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/draw_context.h"
 #include "platform/messages.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/soft/soft_dc.h"
 #include "platform/system.h"
@@ -51,6 +52,13 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
             centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : rect.top, w, h, flags);
     }
     if (!window) return false;
+    if ((style & WS_POPUP) != 0 && !foreign) {
+        // A full-screen window has no cursor from the start, as a window class without one.
+        if (!sdl::Get().windowed) SDL_ShowCursor(SDL_DISABLE);
+        // The top-level window is the one the display shows its frames in.
+        ::sdl::SetPresentationWindowed(sdl::Get().windowed);
+        ::sdl::AttachPresentationWindow(window);
+    }
     const WindowHandle handle = SDL_GetWindowID(window);
     sdl::WindowRecord rec;
     rec.wnd = this;
@@ -87,6 +95,7 @@ bool CWnd::DestroyWindow() {
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [handle](const Msg& m) { return m.hwnd == handle; }),
                 queue.end());
+    if (::sdl::PresentationWindow() == window) ::sdl::AttachPresentationWindow(nullptr);
     SDL_DestroyWindow(window);
     return true;
 }

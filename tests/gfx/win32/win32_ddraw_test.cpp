@@ -312,6 +312,32 @@ TEST_F(Win32Display, PackedDibsDrawBottomUpRows) {
     EXPECT_EQ(l.at(3, 3), 0xF800);
 }
 
+TEST(Win32Bitmaps, ModulePicturesLoadByIdAndByName) {
+    struct Case {
+        int id;
+        const char* name;
+        int width;  // 0: any size
+        int height;
+    } cases[] = {
+        {140, "#140", 320, 240}, {141, "#141", 320, 240}, {131, "#131", 0, 0},
+        {138, "#138", 0, 0},     {135, "#135", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<plat::Bitmap> byId = plat::LoadBitmapResource(c.id);
+        std::unique_ptr<plat::Bitmap> byName = plat::LoadBitmapResource(c.name);
+        ASSERT_NE(byId, nullptr);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_GT(byId->Width(), 0);
+        EXPECT_EQ(byName->Width(), byId->Width());
+        EXPECT_EQ(byName->Height(), byId->Height());
+        if (c.width != 0) {
+            EXPECT_EQ(byId->Width(), c.width);
+            EXPECT_EQ(byId->Height(), c.height);
+        }
+    }
+}
+
 TEST(Win32Bitmaps, MissingOrDamagedPicturesGiveNothing) {
     EXPECT_EQ(plat::LoadBitmapFile("C:\\no\\such\\picture.bmp"), nullptr);
     EXPECT_EQ(plat::LoadBitmapFile(""), nullptr);

@@ -1,6 +1,7 @@
 // Start-up by mode on Linux, with the settings in a real INI file of a private config directory.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,14 +9,30 @@
 #include <sstream>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/display_backend.h"
+#include "platform/messages.h"
 #include "platform/profile_store.h"
 #include "platform/soft/soft_display.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "settings/settings.h"
+#include "shell/frame_loop.h"
 #include "shell/saver_app.h"
 
 namespace {
+
+// SDL's offscreen video loads the GL libraries and unloads them when it quits; an allocation of
+// theirs that lives as long as the process could then no longer be named by the leak checker,
+// so they stay loaded.
+struct KeepGlLibrariesLoaded {
+    KeepGlLibrariesLoaded() {
+        for (const char* name : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0",
+                                 "libGLdispatch.so.0"}) {
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        }
+    }
+} keepGlLibrariesLoaded;
 
 class SaverAppStart : public ::testing::Test {
 protected:
@@ -25,6 +42,8 @@ protected:
         configDir = dir;
         setenv("XDG_CONFIG_HOME", dir, 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Frames are drawn without GL, whose drivers this test does not own.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         SaverSettings = SaverSettingsRecord{};
     }
     void TearDown() override {
@@ -96,6 +115,33 @@ TEST_F(SaverAppStart, PreviewWithoutAWindowAndAFailedRunWriteNothing) {
     plat::SetDisplayBackend(nullptr);
     EXPECT_NE(access(IniPath().c_str(), F_OK), 0);
     EXPECT_EQ(failing.LiveDisplays(), 0);
+}
+
+TEST_F(SaverAppStart, ARunStartsAndItsEndSavesTheTimeShown) {
+    plat::FakeClock clock(90000);
+    plat::SetClockForTesting(&clock);
+    plat::SetCommandLineForProcess("wavelle /s");
+    {
+        CSaverApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.running, 1);
+        plat::CWnd* wnd = app.m_pMainWnd;
+        ASSERT_NE(wnd, nullptr);
+        RunFrame(true);  // the first frame starts the engine
+        clock.Advance(2500);
+        // The window's end is the run's end; the loop is told to stop.
+        wnd->DestroyWindow();
+        EXPECT_EQ(app.running, 0);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        plat::Msg msg;
+        bool quit = false;
+        while (plat::PeekMessage(msg, plat::PM_REMOVE)) quit = quit || msg.message == plat::WM_QUIT;
+        EXPECT_TRUE(quit);
+    }
+    plat::SetClockForTesting(nullptr);
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("TotalTime=2500"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("wLight="), std::string::npos);
 }
 
 }  // namespace

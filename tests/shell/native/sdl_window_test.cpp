@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -76,6 +77,8 @@ class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Frames are drawn without GL, whose drivers this test does not own.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         plat::SetClockForTesting(&clock);
     }
     void TearDown() override { plat::SetClockForTesting(nullptr); }
@@ -152,6 +155,24 @@ TEST_F(SdlWindow, InputEventsReachTheHandlersWithWindowCoordinates) {
     wnd.DestroyWindow();
 }
 
+TEST_F(SdlWindow, FocusLostWhileSdlRemakesTheWindowIsNoDeactivation) {
+    RecordingWnd wnd;
+    const auto id = static_cast<Uint32>(Make(wnd));
+    Pump();
+    wnd.log.clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    for (const Uint8 event : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_FOCUS_LOST,
+                              SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        e.window.event = event;
+        Push(e);
+    }
+    Pump();
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"activate 0", "activateapp 0"}));
+    wnd.DestroyWindow();
+}
+
 TEST_F(SdlWindow, CreationRunsOnCreateAndAFailedOnCreateDestroysTheWindow) {
     RecordingWnd ok;
     Make(ok, plat::WS_POPUP | plat::WS_VISIBLE);
@@ -189,6 +210,18 @@ TEST_F(SdlWindow, CloseByDefaultDestroysAndTheMainWindowEndsTheLoop) {
     // A message to a window that is gone is refused, not delivered to freed memory.
     EXPECT_FALSE(plat::PostWindowMessage(handle, plat::WM_CLOSE, 0, 0));
     delete wnd;
+}
+
+TEST_F(SdlWindow, TheTopLevelWindowIsWhereTheDisplayShowsItsFrames) {
+    RecordingWnd child;  // a plain window of our own is no target
+    Make(child, 0);
+    EXPECT_EQ(sdl::PresentationWindow(), nullptr);
+    RecordingWnd wnd;
+    const auto id = static_cast<Uint32>(Make(wnd));
+    EXPECT_EQ(sdl::PresentationWindow(), SDL_GetWindowFromID(id));
+    wnd.DestroyWindow();
+    EXPECT_EQ(sdl::PresentationWindow(), nullptr);
+    child.DestroyWindow();
 }
 
 TEST_F(SdlWindow, CloseRequestOfTheWindowManagerArrivesAsWmClose) {

@@ -1,0 +1,9 @@
+#include "fuzz_input.h"
+#include "image/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz::Run(
+        data, size, "jpg",
+        [](std::uint8_t* header, const char* path) { return ReadJpegInfo(header, path); },
+        [](DibImage& image, const char* path) { return image.LoadJpeg(path); });
+}

@@ -1,0 +1,49 @@
+// A private X server for tests that show windows, and screenshots of it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xtest {
+
+// Starts Xvfb on the first free display of :33..:39 and points DISPLAY at it; stops it again.
+class XvfbServer {
+public:
+    XvfbServer(int width, int height, int depth);
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool Running() const { return pid_ > 0; }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string oldDisplay_;
+    bool hadDisplay_ = false;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+// The whole screen of the X server in DISPLAY, as ImageMagick's import reads it.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    bool Take();
+    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Whether two colours agree within `tolerance` in every channel.
+bool Near(Rgb a, Rgb b, int tolerance = 8);
+// A 16-bit 5-6-5 pixel as 8-bit channels (each channel's top bits repeated into the low bits).
+Rgb From565(std::uint16_t p);
+
+}  // namespace xtest

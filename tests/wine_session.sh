@@ -1,0 +1,92 @@
+# Sourced by scripts that run Windows programs under Wine (tests/run_wine.sh, end-to-end tests):
+# a private 16-bit Xvfb display, a prefix made once and reused, one wineserver for the session,
+# and a Wine virtual desktop to run programs in.
+#
+#   source tests/wine_session.sh
+#   wine_session_begin STATE_DIR      lock STATE_DIR, start the display, the prefix and wineserver;
+#                                     sets WINEPREFIX, DISPLAY, WINEDEBUG (default -all) and an
+#                                     EXIT trap that ends the session
+#   wine_desktop SECONDS PROGRAM ARGS...
+#                                     runs PROGRAM in the virtual desktop, stopped after SECONDS;
+#                                     returns 124 when stopped, else 0 (explorer's exit code,
+#                                     not the program's: judge a run by what it wrote)
+#   wine_session_end                  stops wineserver and the display (the EXIT trap does it)
+#
+# Only one session per STATE_DIR runs at a time (flock). Display numbers come from
+# WAVELLE_DISPLAYS ("FIRST LAST", default "10 19"). Programs see WAVELLE_WINE_DESKTOP=1 and a null
+# ALSA default device, so DirectSound opens without a sound card (set ALSA_CONFIG_PATH to choose).
+
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
+
+# The prefix's own settings; raise the version when they change so older prefixes are updated.
+wine_setup_version=2
+
+wine_session_end() {
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+    stop_xvfb
+}
+
+wine_session_begin() {
+    local state=$1 first last
+    mkdir -p "$state"
+    export WINEPREFIX=$state/prefix
+    export WINEDEBUG=${WINEDEBUG:--all}
+    # The prefix, its wineserver and its desktop are shared: one session at a time.
+    exec 8>"$state/lock"
+    flock 8
+    trap wine_session_end EXIT
+    trap 'exit 130' INT TERM
+
+    read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
+    start_xvfb "$first" "$last" 640x480x16 "$state/xvfb.log" || {
+        echo "wine: no free X display in :$first-:$last" >&2
+        return 1
+    }
+
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine: making the prefix $WINEPREFIX"
+        rm -rf "$WINEPREFIX"
+        # No Mono or Gecko installers in a test prefix.
+        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$state/wineboot.log" 2>&1 || {
+            cat "$state/wineboot.log" >&2
+            return 1
+        }
+        wineserver -w
+    fi
+    if [ "$(cat "$WINEPREFIX/.wavelle-setup" 2>/dev/null)" != "$wine_setup_version" ]; then
+        local regs r key value type data
+        regs=(
+            # A crashing program ends with a backtrace in its output, not a waiting dialog.
+            'HKCU\Software\Wine\WineDbg|ShowCrashDialog|REG_DWORD|0'
+            # Japanese dialog fonts map to IPA Gothic, so the dialogs render their text.
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes|ＭＳ Ｐゴシック|REG_SZ|IPAPGothic'
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes|ＭＳ ゴシック|REG_SZ|IPAGothic'
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink|Tahoma|REG_MULTI_SZ|ipagp.ttf,IPAPGothic'
+        )
+        for r in "${regs[@]}"; do
+            IFS='|' read -r key value type data <<<"$r"
+            wine reg add "$key" /v "$value" /t "$type" /d "$data" /f >/dev/null || return 1
+        done
+        wineserver -w
+        echo "$wine_setup_version" >"$WINEPREFIX/.wavelle-setup"
+    fi
+    # A sound device on every machine, sound card or not: ALSA's default device becomes one that
+    # discards what it is given, so DirectSound opens as it would on a desktop.
+    if [ -z "${ALSA_CONFIG_PATH:-}" ] && [ -f /usr/share/alsa/alsa.conf ]; then
+        echo 'pcm.!default { type null }' >"$state/alsa-null.conf"
+        export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$state/alsa-null.conf
+    fi
+    # One server for the whole session: each program then starts in a tenth of a second.
+    wineserver -p
+}
+
+wine_desktop() {
+    local seconds=$1 status=0
+    shift
+    WAVELLE_WINE_DESKTOP=1 timeout --kill-after=10 "$seconds" \
+        wine explorer "/desktop=wavelle${DISPLAY#:},640x480" "$@" || status=$?
+    case $status in
+        124 | 137) return 124 ;;
+        *) return 0 ;;
+    esac
+}
