@@ -30,6 +30,8 @@ public:
         if (r == plat::kOk) {
             exclusive_ =
                 (flags & plat::DDSCL_EXCLUSIVE) != 0 && (flags & plat::DDSCL_FULLSCREEN) != 0;
+            // The window that takes the display is the one frames are shown in.
+            if (exclusive_) PresentationUseWindowOf(window);
         }
         return r;
     }

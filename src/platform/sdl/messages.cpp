@@ -101,7 +101,15 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             rec->needsPaint = true;
             break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            rec->hidden = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            rec->hidden = false;
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A window that SDL has hidden to remake it loses the focus only for that moment.
+            if (rec->hidden) break;
             Queue(hwnd, WM_NCACTIVATE, 0, 0);
             Queue(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
             Queue(hwnd, WM_ACTIVATEAPP, 0, 0);

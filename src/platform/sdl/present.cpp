@@ -19,7 +19,8 @@ struct Presentation {
     bool videoStarted = false;
     bool headless = false;
     bool windowed = false;
-    bool fullScreen = false;  // the display is taken
+    bool keepAttached = false;  // the attached window keeps the state its owner gave it
+    bool fullScreen = false;    // the display is taken
     SDL_Renderer* renderer = nullptr;
     bool ownRenderer = false;
     SDL_Window* rendererWindow = nullptr;
@@ -141,7 +142,8 @@ void LeaveFullScreen(SDL_Window* window) {
 // Creating an OpenGL renderer may make the window anew, at its windowed place; so the full-screen
 // state is applied once the window has its renderer.
 void ApplyFullScreen(SDL_Window* window) {
-    if (window == nullptr || state.windowed || window != state.rendererWindow) {
+    if (window == nullptr || state.windowed || window != state.rendererWindow ||
+        (window == state.attached && state.keepAttached)) {
         return;
     }
     if (state.fullScreen) {
@@ -243,6 +245,7 @@ void AttachPresentationWindow(SDL_Window* window) {
         DropRenderer();
     }
     state.attached = window;
+    state.keepAttached = false;
     state.attachedId = window != nullptr ? SDL_GetWindowID(window) : 0;
     if (window != nullptr) {
         DropOwnWindow();
@@ -257,6 +260,21 @@ void SetPresentationHeadless(bool headless) {
     if (headless) {
         DropOwnWindow();
     }
+}
+
+void PresentationUseWindowOf(std::uintptr_t handle) {
+    ForgetVanishedWindows();
+    if (state.attached != nullptr || handle == 0 || handle > 0xFFFFFFFFu ||
+        SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<std::uint32_t>(handle));
+    if (window == nullptr) {
+        return;
+    }
+    AttachPresentationWindow(window);
+    // A window made full screen by its owner is full screen already; any other stays as it is.
+    state.keepAttached = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 void SetPresentationWindowed(bool windowed) {

@@ -26,6 +26,11 @@ SDL_Window* PresentationWindow();
 // Lets go of the renderer and of the presentation's own window; settings stay.
 void ShutdownPresentation();
 
+// The window behind a window handle of the window layer (an SDL window id), attached when it is
+// one and no window is attached yet. A window that its owner did not make full screen is kept
+// as it is (a windowed run).
+void PresentationUseWindowOf(std::uintptr_t handle);
+
 // What the display backend tells the presentation.
 void PresentationTakeDisplay();     // exclusive full screen and a display mode
 void PresentationReleaseDisplay();  // the display mode restored
