@@ -112,7 +112,8 @@ int GetCode(int n) {
 }
 
 // Where the decoded pixels go: column x of image row number `row`, which interlacing maps to
-// a picture row.
+// a picture row y. A pixel beyond the image's width or height fails the decoding; a pixel that
+// lies inside the image but beyond the logical screen is dropped.
 class PixelSink {
 public:
     PixelSink(int width, int height, bool interlaced)
@@ -123,21 +124,44 @@ public:
         y_ = TargetRow(0);
     }
 
-    // False for a pixel beyond the image's width or height.
+    // Emits the `count` pixels on top of the stack, the last pushed first.
+    bool Emit(const std::uint8_t* stack, int count) {
+        return EmitRun(count, [stack, count](int i) { return stack[count - 1 - i]; });
+    }
+    // Emits one pixel of the value as it is (a first code after a clear may exceed a byte).
     bool Emit(std::uint32_t value) {
-        if (x_ >= width_ || y_ >= height_) return false;
-        // The image sits at the picture's top-left corner; what lies beyond it is dropped.
-        if (x_ < decoder.picture.width && y_ < decoder.picture.height) {
-            decoder.picture.Put(x_, y_, value);
-        }
-        if (++x_ == width_) {
-            x_ = 0;
-            y_ = TargetRow(++row_);
+        return EmitRun(1, [value](int) { return value; });
+    }
+
+private:
+    // The pixels of a row are taken a row's run at a time, so that dropped pixels cost nothing
+    // each: an image far larger than the screen decodes in time proportional to its data, not
+    // to its area. value(i) is the run's pixel i.
+    template <typename Value>
+    bool EmitRun(int count, Value value) {
+        const DibRowsView& picture = decoder.picture;
+        int done = 0;
+        while (done < count) {
+            // x stays below the width, and a row number below the height maps to a row below
+            // the height (interlaced too), so this is the per-pixel bound x < W and y < H.
+            if (width_ == 0 || row_ >= height_) return false;
+            const int n = count - done < width_ - x_ ? count - done : width_ - x_;
+            if (y_ < picture.height && x_ < picture.width) {
+                const int drawn = n < picture.width - x_ ? n : picture.width - x_;
+                for (int i = 0; i < drawn; ++i) {
+                    picture.Put(x_ + i, y_, static_cast<std::uint32_t>(value(done + i)));
+                }
+            }
+            x_ += n;
+            done += n;
+            if (x_ == width_) {
+                x_ = 0;
+                y_ = TargetRow(++row_);
+            }
         }
         return true;
     }
 
-private:
     int TargetRow(int r) const {
         if (!interlaced_) return r;
         if (r < p1_) return 8 * r;
@@ -218,9 +242,7 @@ bool DecodeImage(const std::uint8_t* descriptor) {
             d.codeLimit *= 2;
             ++d.codeSize;
         }
-        while (top > 0) {
-            if (!sink.Emit(d.stack[--top])) return false;
-        }
+        if (!sink.Emit(d.stack, top)) return false;
     }
 }
 
