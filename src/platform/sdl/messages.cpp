@@ -119,6 +119,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             Queue(hwnd, WM_NCACTIVATE, 1, 0);
             Queue(hwnd, WM_ACTIVATE, 1, 0);
             break;
+        case SDL_WINDOWEVENT_ENTER:
+            // As on Windows, a window that the cursor enters (also by appearing under it) is
+            // asked for the cursor shape at once, not only at the next move.
+            Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
+            break;
         case SDL_WINDOWEVENT_CLOSE:
             Queue(hwnd, WM_CLOSE, 0, 0);
             break;

@@ -276,6 +276,17 @@ TEST_F(SdlWindow, PostedMessagesComeBeforePaintsAndAPaintComesOncePerExpose) {
     wnd.DestroyWindow();
 }
 
+TEST_F(SdlWindow, AnObjectThatGoesTakesItsWindowWithIt) {
+    plat::WindowHandle handle = 0;
+    {
+        RecordingWnd wnd;
+        handle = Make(wnd);
+    }
+    EXPECT_EQ(plat::CWnd::FromHandle(handle), nullptr);
+    EXPECT_FALSE(plat::PostWindowMessage(handle, plat::WM_PAINT, 0, 0));
+    Pump();
+}
+
 TEST_F(SdlWindow, HandlersCalledOutsideAMessageDoNothingByDefault) {
     RecordingWnd wnd;
     Make(wnd);
