@@ -51,10 +51,19 @@ void BM_SaverRunCpuLoad(benchmark::State& state) {
             execl(WAVELLE_PRODUCT, WAVELLE_PRODUCT, "/s", static_cast<char*>(nullptr));
             _exit(127);
         }
-        while (Now() - start < seconds) usleep(10000);
-        kill(pid, SIGINT);  // ends the run as a close would, settings saved
         int status = 0;
         rusage usage{};
+        bool endedEarly = false;
+        while (Now() - start < seconds && !endedEarly) {
+            usleep(10000);
+            endedEarly = wait4(pid, &status, WNOHANG, &usage) == pid;
+        }
+        if (endedEarly) {
+            // A run that closed itself (no display, a lost focus) measures nothing.
+            state.SkipWithError("the saver ended before the time was up");
+            break;
+        }
+        kill(pid, SIGINT);  // ends the run as a close would, settings saved
         wait4(pid, &status, 0, &usage);
         const double wall = Now() - start;
         const double cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);

@@ -170,11 +170,15 @@ bool PalettedTo24(const void* srcInfo, const void* srcBits, void* dstInfo, void*
 
 bool DibImage::Allocate(int width, int height, int bitsPerPixel, std::uint32_t colorsUsed) {
     Free();
-    // A negative height (rows stored top-down) and an empty picture are refused here, and so is
-    // any picture whose 24-bit form would pass the size limit: every picture ends at 24 bits.
+    // A negative height (rows stored top-down) and an empty picture are refused here.
     if (width <= 0 || height <= 0 || !IsDepth(bitsPerPixel)) return false;
+    // Every picture ends at 24 bits, and a paletted one is converted while it still exists:
+    // both sets of rows together must stay inside the limit.
     const std::int64_t stride24 = DibStride(width, 24);
+    const std::int64_t stride = DibStride(width, bitsPerPixel);
     if (stride24 < 0 || stride24 * height > kMaxPictureBytes) return false;
+    const std::int64_t decodeBytes = stride24 * height + (bitsPerPixel < 24 ? stride * height : 0);
+    if (decodeBytes > kMaxPictureBytes) return false;
 
     std::uint32_t tableEntries = 0;
     if (bitsPerPixel <= 8) {
@@ -187,7 +191,6 @@ bool DibImage::Allocate(int width, int height, int bitsPerPixel, std::uint32_t c
         // At 24 bits there is no table; a non-zero count would make GDI look for one.
         colorsUsed = 0;
     }
-    const std::int64_t stride = DibStride(width, bitsPerPixel);
     const std::int64_t size = kDibHeaderSize + std::int64_t{tableEntries} * 4 + stride * height;
     void* block = std::calloc(static_cast<std::size_t>(size), 1);
     if (block == nullptr) return false;

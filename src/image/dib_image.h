@@ -11,8 +11,9 @@ enum class PictureType { None = -1, Bmp = 0, Jpeg = 1, Gif = 2 };
 // The picture type named by the file's extension; the contents are not looked at.
 PictureType FileTypeOf(const char* path);
 
-// The largest 24-bit picture any reader produces, in bytes of pixel rows. A file that would
-// decode to more is refused before anything large is allocated.
+// The most memory the decoding of one picture may take, in bytes of pixel rows: the 24-bit
+// rows, plus the paletted rows they are converted from, plus the JPEG library's whole-picture
+// buffers. A file that would need more is refused.
 inline constexpr std::int64_t kMaxPictureBytes = 256LL * 1024 * 1024;
 
 inline constexpr int kDibHeaderSize = 40;

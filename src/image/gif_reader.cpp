@@ -39,6 +39,10 @@ struct GifDecoder {
     std::uint16_t prefix[kTableSize] = {};
     std::uint8_t suffix[kTableSize] = {};
     std::uint8_t stack[kTableSize] = {};
+    // Each entry's string length and its root (first) value, so that a string that lands
+    // wholly outside the picture is passed over without walking its chain.
+    std::uint16_t length[kTableSize] = {};
+    std::uint16_t root[kTableSize] = {};
 
     int firstChar = 0;
     int prevCode = 0;
@@ -112,7 +116,8 @@ int GetCode(int n) {
 }
 
 // Where the decoded pixels go: column x of image row number `row`, which interlacing maps to
-// a picture row.
+// a picture row y. A pixel beyond the image's width or height fails the decoding; a pixel that
+// lies inside the image but beyond the logical screen is dropped.
 class PixelSink {
 public:
     PixelSink(int width, int height, bool interlaced)
@@ -123,21 +128,69 @@ public:
         y_ = TargetRow(0);
     }
 
-    // False for a pixel beyond the image's width or height.
+    // Emits the `count` pixels on top of the stack, the last pushed first.
+    bool Emit(const std::uint8_t* stack, int count) {
+        return EmitRun(count, [stack, count](int i) { return stack[count - 1 - i]; });
+    }
+    // Emits one pixel of the value as it is (a first code after a clear may exceed a byte).
     bool Emit(std::uint32_t value) {
-        if (x_ >= width_ || y_ >= height_) return false;
-        // The image sits at the picture's top-left corner; what lies beyond it is dropped.
-        if (x_ < decoder.picture.width && y_ < decoder.picture.height) {
-            decoder.picture.Put(x_, y_, value);
+        return EmitRun(1, [value](int) { return value; });
+    }
+
+    // Whether any of the next `count` pixels would be drawn, or would fail the decoding.
+    bool Touches(int count) const {
+        const DibRowsView& picture = decoder.picture;
+        int x = x_;
+        int row = row_;
+        int y = y_;
+        int done = 0;
+        while (done < count) {
+            if (width_ == 0 || row >= height_) return true;
+            if (y < picture.height && x < picture.width) return true;
+            const int n = count - done < width_ - x ? count - done : width_ - x;
+            x += n;
+            done += n;
+            if (x == width_) {
+                x = 0;
+                y = TargetRow(++row);
+            }
         }
-        if (++x_ == width_) {
-            x_ = 0;
-            y_ = TargetRow(++row_);
+        return false;
+    }
+    // Moves over `count` pixels that Touches found outside the picture.
+    bool Skip(int count) {
+        return EmitRun(count, [](int) { return 0u; });
+    }
+
+private:
+    // The pixels of a row are taken a row's run at a time, so that dropped pixels cost nothing
+    // each: an image far larger than the screen decodes in time proportional to its data, not
+    // to its area. value(i) is the run's pixel i.
+    template <typename Value>
+    bool EmitRun(int count, Value value) {
+        const DibRowsView& picture = decoder.picture;
+        int done = 0;
+        while (done < count) {
+            // x stays below the width, and a row number below the height maps to a row below
+            // the height (interlaced too), so this is the per-pixel bound x < W and y < H.
+            if (width_ == 0 || row_ >= height_) return false;
+            const int n = count - done < width_ - x_ ? count - done : width_ - x_;
+            if (y_ < picture.height && x_ < picture.width) {
+                const int drawn = n < picture.width - x_ ? n : picture.width - x_;
+                for (int i = 0; i < drawn; ++i) {
+                    picture.Put(x_ + i, y_, static_cast<std::uint32_t>(value(done + i)));
+                }
+            }
+            x_ += n;
+            done += n;
+            if (x_ == width_) {
+                x_ = 0;
+                y_ = TargetRow(++row_);
+            }
         }
         return true;
     }
 
-private:
     int TargetRow(int r) const {
         if (!interlaced_) return r;
         if (r < p1_) return 8 * r;
@@ -193,21 +246,34 @@ bool DecodeImage(const std::uint8_t* descriptor) {
         }
         if (code > d.nextFree) return false;
         const int inCode = code;
-        // Every entry's prefix is an earlier entry, so the chain below ends in a root value
-        // within the table's size; the bound on the stack guards that all the same.
+        const int from = code == d.nextFree ? d.prevCode : code;
+        const int length = (from < d.firstFree ? 1 : d.length[from]) + (code == d.nextFree);
         int top = 0;
-        if (code == d.nextFree) {
-            d.stack[top++] = static_cast<std::uint8_t>(d.firstChar);
-            code = d.prevCode;
-        }
-        while (code >= d.firstFree) {
+        if (!sink.Touches(length)) {
+            // Nothing of it can be drawn: only its root and its length matter.
+            code = from < d.firstFree ? from : d.root[from];
+            if (!sink.Skip(length)) return false;
+        } else {
+            // Every entry's prefix is an earlier entry, so the chain below ends in a root value
+            // within the table's size; the bound on the stack guards that all the same.
+            if (code == d.nextFree) {
+                d.stack[top++] = static_cast<std::uint8_t>(d.firstChar);
+                code = d.prevCode;
+            }
+            while (code >= d.firstFree) {
+                if (top >= kTableSize) return false;
+                d.stack[top++] = d.suffix[code];
+                code = d.prefix[code];
+            }
             if (top >= kTableSize) return false;
-            d.stack[top++] = d.suffix[code];
-            code = d.prefix[code];
+            d.stack[top++] = static_cast<std::uint8_t>(code);
         }
-        if (top >= kTableSize) return false;
-        d.stack[top++] = static_cast<std::uint8_t>(code);
         if (d.nextFree < d.codeLimit) {
+            const bool rootPrefix = d.prevCode < d.firstFree;
+            d.length[d.nextFree] =
+                static_cast<std::uint16_t>((rootPrefix ? 1 : d.length[d.prevCode]) + 1);
+            d.root[d.nextFree] =
+                static_cast<std::uint16_t>(rootPrefix ? d.prevCode : d.root[d.prevCode]);
             d.firstChar = code;
             d.suffix[d.nextFree] = static_cast<std::uint8_t>(code);
             d.prefix[d.nextFree] = static_cast<std::uint16_t>(d.prevCode);
@@ -218,9 +284,7 @@ bool DecodeImage(const std::uint8_t* descriptor) {
             d.codeLimit *= 2;
             ++d.codeSize;
         }
-        while (top > 0) {
-            if (!sink.Emit(d.stack[--top])) return false;
-        }
+        if (top > 0 && !sink.Emit(d.stack, top)) return false;
     }
 }
 

@@ -65,8 +65,8 @@ bool Begin(JpegSession& s) {
     s.cinfo.err = jpeg_std_error(&s.err.pub);
     s.err.pub.error_exit = ErrorExit;
     jpeg_create_decompress(&s.cinfo);
-    // The library's large arrays (a progressive file's coefficients) stay inside the same limit
-    // as the picture; with no backing store a larger need is an error.
+    // The library's whole-picture arrays (a progressive file's coefficients) stay inside the
+    // decoding limit; with no backing store a larger need is an error.
     s.cinfo.mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
     s.progress.pub.progress_monitor = WatchScans;
     s.progress.err = &s.err;
@@ -98,6 +98,12 @@ bool InfoBody(JpegSession& s, void* header) {
 
 bool PixelsBody(JpegSession& s, void* info, void* bits) {
     if (!Begin(s)) return false;
+    // What the block already takes is not left for the library. A limit of 0 would mean none,
+    // so what remains is at least one byte.
+    const DibHeader allocated = DibHeader::Read(info);
+    const std::int64_t blockBytes = DibStride(allocated.width, 24) * allocated.height;
+    const std::int64_t remaining = kMaxPictureBytes - blockBytes;
+    s.cinfo.mem->max_memory_to_use = remaining > 0 ? static_cast<long>(remaining) : 1L;
     jpeg_start_decompress(&s.cinfo);
     jpeg_decompress_struct& c = s.cinfo;
     // A file changed since the info pass would not fit the block.

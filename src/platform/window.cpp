@@ -38,7 +38,11 @@ std::vector<Frame>& Frames() {
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd() = default;
+// An object that goes while its window is still there takes the window with it, so that no
+// message reaches freed memory.
+CWnd::~CWnd() {
+    if (hwnd_ != 0) DestroyWindow();
+}
 
 WindowHandle CWnd::GetSafeHwnd() const {
     return hwnd_;

@@ -2,18 +2,17 @@
 # End to end under Wine: the real `wavelle.scr /s` in a Wine virtual desktop on a private 16-bit
 # Xvfb (only there does the 320 x 240 x 16 display mode succeed). The water shows and moves, a
 # key ends the saver within a second, and TotalTime in the registry grows by about the run's
-# length. The prefix is the one the Windows unit tests use (<build>/wine/prefix).
-# Usage: wine_saver.sh WAVELLE_SCR BUILD_DIR OUTPUT_DIR
+# length. The Wine state folder (its prefix and lock) is the unit tests' runner's, shared.
+# Usage: wine_saver.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR
 set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
-build=$2
+state=$(realpath -m "$2")
 E2E_OUT=$3
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
-state=${WAVELLE_WINE_DIR:-$build/wine}
 mkdir -p "$state"
 export WINEPREFIX=$state/prefix
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -30,12 +29,12 @@ trap cleanup EXIT
 E2E_DISPLAYS=${E2E_DISPLAYS:-55 56 57 58 59}
 e2e_start_xvfb 16
 
-if [ ! -f "$WINEPREFIX/.wavelle-ready" ]; then
-    echo "making the Wine prefix $WINEPREFIX"
-    rm -rf "$WINEPREFIX"
+# The unit tests' runner makes the prefix complete (with its fonts) and marks it; a bare one
+# does for this run, and the runner completes it later.
+if [ ! -f "$WINEPREFIX/.wavelle-ready" ] && [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "making a Wine prefix in $WINEPREFIX"
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$state/wineboot.log" 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.wavelle-ready"
 fi
 wineserver -p
 
@@ -47,11 +46,18 @@ total_time() {
     echo $((16#${hex:-0}))
 }
 
-# The saver's own process, found by its path (the explorer around it may outlive it a little).
+# The saver's own process: the one running our program in our prefix (other runs may use the
+# same program name at the same time).
 saver_pid() {
-    pgrep -f -n "$(basename "$scr")" 2>/dev/null | while read -r p; do
-        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q -- "/s" && echo "$p"
-    done | head -1
+    local p
+    for p in $(pgrep -f "$(basename "$scr")"); do
+        [ "$p" = "$$" ] && continue
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        # The program itself, not a script or the explorer that names it.
+        tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | head -1 | grep -qi 'wavelle\.scr$' || continue
+        echo "$p"
+        return
+    done
 }
 
 for run_no in 1 2; do

@@ -96,6 +96,7 @@ TEST(DibImageAllocate, RefusesWhatCannotBeAPicture) {
         {"huge colour count", 10, 10, 1, 0x40000000u},
         {"beyond the size limit at 24 bits", 10000, 10000, 24, 0},
         {"beyond the size limit once converted", 30000, 30000, 1, 0},
+        {"paletted and converted rows together beyond the limit", 9000, 8000, 8, 0},
         {"width overflowing the stride", 0x7FFFFFFF, 1, 24, 0},
     };
     for (const Case& c : cases) {

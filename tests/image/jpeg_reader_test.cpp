@@ -110,6 +110,7 @@ TEST_F(JpegReader, RefusesWhatItCannotShowWithoutLeavingABlock) {
         {"CMYK", imagetest::ReadAll(Fixture("jpeg_cmyk.jpg"))},
         {"beyond the size limit", WithSize(baseline, 10000, 9000)},
         {"the largest size the format allows", WithSize(progressive, 65500, 65500)},
+        {"picture and coefficients together beyond the limit", WithSize(progressive, 9000, 9000)},
         {"no width", WithSize(baseline, 0, 29)},
         {"a thousand scans", WithRepeatedLastScan(progressive, 1000)},
     };

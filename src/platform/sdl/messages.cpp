@@ -101,7 +101,15 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             rec->needsPaint = true;
             break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            rec->hidden = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            rec->hidden = false;
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A window that SDL has hidden to remake it loses the focus only for that moment.
+            if (rec->hidden) break;
             Queue(hwnd, WM_NCACTIVATE, 0, 0);
             Queue(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
             Queue(hwnd, WM_ACTIVATEAPP, 0, 0);
@@ -110,6 +118,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             Queue(hwnd, WM_ACTIVATEAPP, 1, 0);
             Queue(hwnd, WM_NCACTIVATE, 1, 0);
             Queue(hwnd, WM_ACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            // As on Windows, a window that the cursor enters (also by appearing under it) is
+            // asked for the cursor shape at once, not only at the next move.
+            Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
             break;
         case SDL_WINDOWEVENT_CLOSE:
             Queue(hwnd, WM_CLOSE, 0, 0);

@@ -23,6 +23,7 @@ struct WindowRecord {
     bool foreign = false;        // made from a window of another program (the preview's parent)
     WindowHandle foreignId = 0;  // that window's own id
     bool needsPaint = false;
+    bool hidden = false;  // between SDL's hide and show (it remakes a window for GL that way)
 };
 
 struct Timer {

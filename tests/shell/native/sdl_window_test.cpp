@@ -155,6 +155,24 @@ TEST_F(SdlWindow, InputEventsReachTheHandlersWithWindowCoordinates) {
     wnd.DestroyWindow();
 }
 
+TEST_F(SdlWindow, FocusLostWhileSdlRemakesTheWindowIsNoDeactivation) {
+    RecordingWnd wnd;
+    const auto id = static_cast<Uint32>(Make(wnd));
+    Pump();
+    wnd.log.clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    for (const Uint8 event : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_FOCUS_LOST,
+                              SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        e.window.event = event;
+        Push(e);
+    }
+    Pump();
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"activate 0", "activateapp 0"}));
+    wnd.DestroyWindow();
+}
+
 TEST_F(SdlWindow, CreationRunsOnCreateAndAFailedOnCreateDestroysTheWindow) {
     RecordingWnd ok;
     Make(ok, plat::WS_POPUP | plat::WS_VISIBLE);
@@ -256,6 +274,17 @@ TEST_F(SdlWindow, PostedMessagesComeBeforePaintsAndAPaintComesOncePerExpose) {
     EXPECT_EQ(wnd.log.back(), "paint");
     EXPECT_EQ(wnd.log.size(), 4u);
     wnd.DestroyWindow();
+}
+
+TEST_F(SdlWindow, AnObjectThatGoesTakesItsWindowWithIt) {
+    plat::WindowHandle handle = 0;
+    {
+        RecordingWnd wnd;
+        handle = Make(wnd);
+    }
+    EXPECT_EQ(plat::CWnd::FromHandle(handle), nullptr);
+    EXPECT_FALSE(plat::PostWindowMessage(handle, plat::WM_PAINT, 0, 0));
+    Pump();
 }
 
 TEST_F(SdlWindow, HandlersCalledOutsideAMessageDoNothingByDefault) {

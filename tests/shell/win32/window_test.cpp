@@ -96,6 +96,18 @@ TEST(Win32Window, MessagesReachTheHandlers) {
     EXPECT_EQ(wnd.GetSafeHwnd(), 0u);
 }
 
+TEST(Win32Window, AnObjectThatGoesTakesItsWindowWithIt) {
+    HWND hwnd = nullptr;
+    {
+        RecordingWnd wnd;
+        const plat::Rect rect{0, 0, 20, 20};
+        ASSERT_TRUE(wnd.CreateEx(0, plat::RegisterWndClass(0, 0), "gone", WS_POPUP, rect, 0, 0));
+        hwnd = Hwnd(wnd);
+    }
+    EXPECT_FALSE(::IsWindow(hwnd));
+    ::SendMessageA(hwnd, WM_KEYDOWN, 'A', 1);  // nothing left to reach
+}
+
 TEST(Win32Window, DefaultCloseDestroysAndTheMainWindowEndsTheLoop) {
     TestApp app;
     auto* wnd = new RecordingWnd;
