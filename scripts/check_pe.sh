@@ -8,10 +8,10 @@ set -euo pipefail
 objdump=$1 program=$2 gui=${3:-}
 headers=$("$objdump" -p "$program")
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
-echo "$(basename "$program") imports: $(echo $dlls)"
+echo "$(basename "$program") imports: $(tr '\n' ' ' <<<"$dlls")"
 bad=$(grep -Ei '^(lib|sdl|jpeg|turbojpeg|gtest|gmock)' <<<"$dlls" || true)
 if [ -n "$bad" ]; then
-    echo "FAILED: $(basename "$program") needs DLLs that are not part of Windows: $(echo $bad)"
+    echo "FAILED: $(basename "$program") needs DLLs that are not part of Windows: $(tr '\n' ' ' <<<"$bad")"
     exit 1
 fi
 if [ "$gui" = --gui ] && ! grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers"; then

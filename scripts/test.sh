@@ -9,7 +9,7 @@
 # Environment: WAVELLE_DEPS_DIR (see scripts/deps.sh), WAVELLE_DISPLAYS (first and last private
 # X display number, default "10 19").
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 repo=$(pwd)
 started=$(date +%s)
 jobs=$(nproc)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts: starts a private Xvfb on the first free display of a range.
 #
 #   start_xvfb FIRST LAST GEOMETRY LOG   sets DISPLAY (exported) and xvfb_pid, or returns 1

@@ -53,8 +53,10 @@ verdict() { echo "run_wine: $name: $* (${elapsed}s)"; }
 root=$(grep -m1 -o '<testsuites [^>]*>' "$report" || true)
 attr() { sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p" <<<"$root"; }
 tests=$(attr tests) failures=$(attr failures) errors=$(attr errors)
-[ -n "$tests" ] && [ -n "$failures" ] && [ -n "$errors" ] ||
-    { verdict "FAILED: unreadable test report $report"; exit 1; }
+if [ -z "$tests" ] || [ -z "$failures" ] || [ -z "$errors" ]; then
+    verdict "FAILED: unreadable test report $report"
+    exit 1
+fi
 [ "$tests" -gt 0 ] || { verdict "FAILED: the report holds no tests"; exit 1; }
 if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ]; then
     verdict "FAILED: $failures of $tests tests failed, $errors errors"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts that run Windows programs under Wine (tests/run_wine.sh, end-to-end tests):
 # a private 16-bit Xvfb display, a prefix made once and reused, one wineserver for the session,
 # and a Wine virtual desktop to run programs in.

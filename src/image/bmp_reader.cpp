@@ -1,7 +1,6 @@
 // Windows and OS/2 bitmap files: 1, 4, 8 and 24 bits per pixel, uncompressed, and run-length
 // compressed at 4 and 8 bits.
 #include <cstdint>
-#include <cstring>
 
 #include "image/dib_image.h"
 #include "image/dib_rows.h"

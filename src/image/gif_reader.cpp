@@ -39,6 +39,10 @@ struct GifDecoder {
     std::uint16_t prefix[kTableSize] = {};
     std::uint8_t suffix[kTableSize] = {};
     std::uint8_t stack[kTableSize] = {};
+    // Each entry's string length and its root (first) value, so that a string that lands
+    // wholly outside the picture is passed over without walking its chain.
+    std::uint16_t length[kTableSize] = {};
+    std::uint16_t root[kTableSize] = {};
 
     int firstChar = 0;
     int prevCode = 0;
@@ -133,6 +137,31 @@ public:
         return EmitRun(1, [value](int) { return value; });
     }
 
+    // Whether any of the next `count` pixels would be drawn, or would fail the decoding.
+    bool Touches(int count) const {
+        const DibRowsView& picture = decoder.picture;
+        int x = x_;
+        int row = row_;
+        int y = y_;
+        int done = 0;
+        while (done < count) {
+            if (width_ == 0 || row >= height_) return true;
+            if (y < picture.height && x < picture.width) return true;
+            const int n = count - done < width_ - x ? count - done : width_ - x;
+            x += n;
+            done += n;
+            if (x == width_) {
+                x = 0;
+                y = TargetRow(++row);
+            }
+        }
+        return false;
+    }
+    // Moves over `count` pixels that Touches found outside the picture.
+    bool Skip(int count) {
+        return EmitRun(count, [](int) { return 0u; });
+    }
+
 private:
     // The pixels of a row are taken a row's run at a time, so that dropped pixels cost nothing
     // each: an image far larger than the screen decodes in time proportional to its data, not
@@ -217,21 +246,34 @@ bool DecodeImage(const std::uint8_t* descriptor) {
         }
         if (code > d.nextFree) return false;
         const int inCode = code;
-        // Every entry's prefix is an earlier entry, so the chain below ends in a root value
-        // within the table's size; the bound on the stack guards that all the same.
+        const int from = code == d.nextFree ? d.prevCode : code;
+        const int length = (from < d.firstFree ? 1 : d.length[from]) + (code == d.nextFree);
         int top = 0;
-        if (code == d.nextFree) {
-            d.stack[top++] = static_cast<std::uint8_t>(d.firstChar);
-            code = d.prevCode;
-        }
-        while (code >= d.firstFree) {
+        if (!sink.Touches(length)) {
+            // Nothing of it can be drawn: only its root and its length matter.
+            code = from < d.firstFree ? from : d.root[from];
+            if (!sink.Skip(length)) return false;
+        } else {
+            // Every entry's prefix is an earlier entry, so the chain below ends in a root value
+            // within the table's size; the bound on the stack guards that all the same.
+            if (code == d.nextFree) {
+                d.stack[top++] = static_cast<std::uint8_t>(d.firstChar);
+                code = d.prevCode;
+            }
+            while (code >= d.firstFree) {
+                if (top >= kTableSize) return false;
+                d.stack[top++] = d.suffix[code];
+                code = d.prefix[code];
+            }
             if (top >= kTableSize) return false;
-            d.stack[top++] = d.suffix[code];
-            code = d.prefix[code];
+            d.stack[top++] = static_cast<std::uint8_t>(code);
         }
-        if (top >= kTableSize) return false;
-        d.stack[top++] = static_cast<std::uint8_t>(code);
         if (d.nextFree < d.codeLimit) {
+            const bool rootPrefix = d.prevCode < d.firstFree;
+            d.length[d.nextFree] =
+                static_cast<std::uint16_t>((rootPrefix ? 1 : d.length[d.prevCode]) + 1);
+            d.root[d.nextFree] =
+                static_cast<std::uint16_t>(rootPrefix ? d.prevCode : d.root[d.prevCode]);
             d.firstChar = code;
             d.suffix[d.nextFree] = static_cast<std::uint8_t>(code);
             d.prefix[d.nextFree] = static_cast<std::uint16_t>(d.prevCode);
@@ -242,7 +284,7 @@ bool DecodeImage(const std::uint8_t* descriptor) {
             d.codeLimit *= 2;
             ++d.codeSize;
         }
-        if (!sink.Emit(d.stack, top)) return false;
+        if (top > 0 && !sink.Emit(d.stack, top)) return false;
     }
 }
 

@@ -187,8 +187,6 @@ SDL_Renderer* TargetRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     bool own = false;
     if (renderer == nullptr) {
-        // Nearest-pixel scaling: the picture looks as a 320x240 mode looks on a monitor.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer == nullptr) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -212,6 +210,8 @@ SDL_Texture* TargetTexture(SDL_Renderer* renderer, std::uint32_t format, int wid
     DropTexture();
     state.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (state.texture != nullptr) {
+        // Nearest-pixel scaling: the picture looks as a 320x240 mode looks on a monitor.
+        SDL_SetTextureScaleMode(state.texture, SDL_ScaleModeNearest);
         state.textureFormat = format;
         state.textureWidth = width;
         state.textureHeight = height;

@@ -66,7 +66,7 @@ TEST_F(SdlEndToEnd, TwoLayersOneTurnedFillTheScreen) {
     e2e::ComposeAndPresent();
     std::vector<std::uint16_t> frame = e2e::Read(backSurface);
     e2e::ExpectScene(frame);
-    ASSERT_NE(sdl::PresentationWindow(), nullptr);
+    ASSERT_NE(sdl::PresentationWindow(), nullptr) << server_->Display() << ": " << SDL_GetError();
 
     EXPECT_EQ(ScreenMismatches(frame), 0) << "screen pixels that differ from the frame";
 
@@ -80,7 +80,7 @@ TEST_F(SdlEndToEnd, TheWindowThatTakesTheDisplayShowsTheFrames) {
     server_ = std::make_unique<xtest::XvfbServer>(640, 480, 24);
     if (!server_->Running()) GTEST_SKIP() << "no Xvfb";
     // The saver window of a windowed run, as the window layer makes it; its handle is its id.
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << server_->Display() << ": " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("saver", 0, 0, 640, 480, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     displayWindow = SDL_GetWindowID(window);

@@ -123,7 +123,7 @@ TEST_F(SdlPresent, FullScreenScalesToTheScreenBetweenBlackBarsAndLeavesIt) {
     sdl::PresentationTakeDisplay();
     frame.Show();
     SDL_Window* window = sdl::PresentationWindow();
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
     EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 
     EXPECT_TRUE(ScreenShows(frame, Placement{{0, 0, 1280, 720}, 160, 0, 3}));

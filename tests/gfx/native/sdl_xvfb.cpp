@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,22 @@ bool WaitReady(int fd) {
     return n > 0;
 }
 
+// Whether the server of display `n` takes a connection on its socket, tried for up to 5 s.
+bool Accepts(int n) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", n);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        if (ok) return true;
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, int depth) {
@@ -63,6 +81,10 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
         close(pipefd[1]);
         bool ready = pid > 0 && WaitReady(pipefd[0]);
         close(pipefd[0]);
+        if (ready && !Accepts(n)) {
+            kill(pid, SIGTERM);
+            ready = false;
+        }
         if (ready) {
             pid_ = pid;
             display_ = name;
