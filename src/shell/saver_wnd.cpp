@@ -37,8 +37,10 @@ void CSaverWnd::ChangePassword(plat::WindowHandle window) {
 }
 
 void CSaverWnd::OnSysCommand(std::uint32_t command, std::intptr_t) {
-    // The system trying to start a saver again, and the close command, change nothing.
-    if (command == plat::SC_SCREENSAVE || command == plat::SC_CLOSE) return;
+    // The system trying to start a saver again, and the close command, change nothing. The
+    // low four bits of a system command are the system's own and say nothing of the command.
+    const std::uint32_t which = command & 0xFFF0u;
+    if (which == plat::SC_SCREENSAVE || which == plat::SC_CLOSE) return;
     Default();
 }
 

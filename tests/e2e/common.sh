@@ -60,11 +60,17 @@ e2e_now_ms() {
     date +%s%3N
 }
 
+# True while process $1 runs (a process that has ended but that its parent has not yet
+# collected counts as ended).
+e2e_running() {
+    kill -0 "$1" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]
+}
+
 # Waits up to $2 milliseconds for process $1 to end; true when it did.
 e2e_wait_gone() {
     local pid=$1 limit=$2 start
     start=$(e2e_now_ms)
-    while kill -0 "$pid" 2>/dev/null; do
+    while e2e_running "$pid"; do
         [ $(($(e2e_now_ms) - start)) -gt "$limit" ] && return 1
         sleep 0.05
     done

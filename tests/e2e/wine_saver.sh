@@ -13,30 +13,15 @@ E2E_OUT=$3
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
-mkdir -p "$state"
-export WINEPREFIX=$state/prefix
-export WINEDEBUG=${WINEDEBUG:--all}
-# One user of the prefix at a time.
-exec 8>"$state/lock"
-flock 8
-
+# The unit tests' Wine session: display, prefix, one wineserver; this run's displays are its own.
+. "$here/../wine_session.sh"
+export WAVELLE_DISPLAYS=${WAVELLE_E2E_DISPLAYS:-55 59}
+wine_session_begin "$state" || e2e_fail "no Wine session"
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
-    wineserver -k >/dev/null 2>&1
-    e2e_stop_xvfb
+    wine_session_end
 }
 trap cleanup EXIT
-E2E_DISPLAYS=${E2E_DISPLAYS:-55 56 57 58 59}
-e2e_start_xvfb 16
-
-# The unit tests' runner makes the prefix complete (with its fonts) and marks it; a bare one
-# does for this run, and the runner completes it later.
-if [ ! -f "$WINEPREFIX/.wavelle-ready" ] && [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "making a Wine prefix in $WINEPREFIX"
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$state/wineboot.log" 2>&1
-    wineserver -w
-fi
-wineserver -p
 
 key='HKCU\Software\Orvanta\Wavelle\Engine20'
 total_time() {
@@ -63,7 +48,8 @@ saver_pid() {
 for run_no in 1 2; do
     before=$(total_time)
     start=$(e2e_now_ms)
-    wine explorer "/desktop=wavelle-e2e,640x480" "$scr" /s >"$E2E_OUT/saver$run_no.log" 2>&1 &
+    WAVELLE_WINE_DESKTOP=1 wine explorer "/desktop=wavelle${DISPLAY#:},640x480" "$scr" /s \
+        >"$E2E_OUT/saver$run_no.log" 2>&1 &
     saver=$!
     sleep 4
     kill -0 "$saver" 2>/dev/null || e2e_fail "the saver ended by itself (run $run_no)"
@@ -76,6 +62,7 @@ for run_no in 1 2; do
     xdotool key space
     pressed=$(e2e_now_ms)
     e2e_wait_gone "$pid" 1000 || e2e_fail "a key did not end the saver within a second"
+    # The explorer of the virtual desktop collects the saver and then ends a moment later.
     e2e_wait_gone "$saver" 5000 || e2e_fail "the virtual desktop stayed after the saver ended"
     wait "$saver"
     saver=

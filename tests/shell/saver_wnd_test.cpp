@@ -178,8 +178,10 @@ TEST_F(SaverWndTest, ScreenSaveAndCloseCommandsAreSwallowed) {
     // Even with a close already asked for, neither command closes the window.
     Send(plat::WM_KEYDOWN, 0x41, 1);
     posted_.clear();
-    Send(plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE);
-    Send(plat::WM_SYSCOMMAND, plat::SC_CLOSE);
+    // The low four bits of a system command are the system's own; they may be set.
+    for (std::uintptr_t command :
+         {plat::SC_SCREENSAVE, plat::SC_CLOSE, plat::SC_CLOSE | 0x3u, plat::SC_SCREENSAVE | 0x2u})
+        Send(plat::WM_SYSCOMMAND, command);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(ClosesPosted(), 0);
     EXPECT_TRUE(WindowAlive());
