@@ -290,6 +290,23 @@ TEST(DecodeBmpBitmap, ReadsEveryLayout) {
     }
 }
 
+TEST(DecodeBmpBitmap, AnRleStreamThatNeverEndsItsLineStaysInItsRow) {
+    // One red pixel, then more moves to the right than a column number can count (255 each),
+    // then the end of the picture: the moves run off the row and change nothing.
+    std::vector<std::uint8_t> stream = {1, 1};
+    const std::size_t moves = 8500000;
+    stream.reserve(stream.size() + moves * 4 + 2);
+    for (std::size_t i = 0; i < moves; ++i) stream.insert(stream.end(), {0, 2, 255, 0});
+    stream.insert(stream.end(), {0, 1});
+    const auto file = Bmp(3, 2, 8, 1, kPalette, stream);
+    const auto bitmap = soft::DecodeBmpBitmap(file.data(), file.size());
+    ASSERT_NE(bitmap, nullptr);
+    const std::vector<plat::ColorRef> want = {0, 0, 0, kRed, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bitmap->Pixel(i % 3, i / 3), want[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
 TEST(DecodeBmpBitmap, RefusesDamagedFilesWithoutReadingPastThem) {
     // Headers that must be refused.
     auto bad = Bmp(3, 2, 24, 0, {}, std::vector<std::uint8_t>(24, 0));

@@ -1,7 +1,12 @@
-// The SDL presentation of frames: one window, its renderer and a streaming texture in the
-// surface's 16-bit format.
+// The SDL presentation of frames: one window, and either its renderer with a streaming texture
+// in the surface's 16-bit format, or, where rendering is done in software anyway, the window's
+// own pixel buffer drawn by the frame scaler (X shared memory, no rendering pipeline at all).
 #include <SDL.h>
 
+#include <atomic>
+#include <cstring>
+
+#include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/sdl_display.h"
 
 namespace sdl {
@@ -23,16 +28,34 @@ struct Presentation {
     bool fullScreen = false;    // the display is taken
     SDL_Renderer* renderer = nullptr;
     bool ownRenderer = false;
-    SDL_Window* rendererWindow = nullptr;
+    SDL_Window* rendererWindow = nullptr;  // the window set up for frames, by either way
+    std::uint32_t rendererWindowId = 0;
+    bool useSurface = false;  // frames go to the window's pixel buffer, not to `renderer`
     SDL_Texture* texture = nullptr;
     std::uint32_t textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     int textureWidth = 0;
     int textureHeight = 0;
     SDL_Window* savedWindow = nullptr;  // the window whose windowed place `saved` holds
     SDL_Rect saved{};
+
+    // The window buffer the scaler was set up for, and the frames it was set up for.
+    FrameScaler scaler;
+    SDL_Surface* surface = nullptr;
+    void* surfacePixels = nullptr;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    std::uint32_t frameFormat = SDL_PIXELFORMAT_UNKNOWN;
+    bool bufferUnusable = false;
 };
 
 Presentation state;
+// The window was uncovered: what the buffer holds must be sent to the screen again. Set by an
+// event watch, which may run on whichever thread sends an event.
+std::atomic<bool> exposed{false};
+std::atomic<std::uint32_t> exposedWindowId{0};
 
 void DropTexture() {
     if (state.texture != nullptr) {
@@ -44,6 +67,19 @@ void DropTexture() {
     state.textureHeight = 0;
 }
 
+void ForgetSurface() {
+    state.useSurface = false;
+    state.surface = nullptr;
+    state.surfacePixels = nullptr;
+    state.surfaceWidth = 0;
+    state.surfaceHeight = 0;
+    state.surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    state.frameWidth = 0;
+    state.frameHeight = 0;
+    state.frameFormat = SDL_PIXELFORMAT_UNKNOWN;
+    exposedWindowId = 0;
+}
+
 void DropRenderer() {
     DropTexture();
     if (state.renderer != nullptr && state.ownRenderer) {
@@ -52,6 +88,8 @@ void DropRenderer() {
     state.renderer = nullptr;
     state.ownRenderer = false;
     state.rendererWindow = nullptr;
+    state.rendererWindowId = 0;
+    ForgetSurface();
 }
 
 // The window is gone when SDL no longer knows its id: its owner destroyed it without detaching
@@ -68,6 +106,8 @@ void ForgetWindow(SDL_Window* window) {
         state.renderer = nullptr;
         state.ownRenderer = false;
         state.rendererWindow = nullptr;
+        state.rendererWindowId = 0;
+        ForgetSurface();
     }
     if (state.savedWindow == window) {
         state.savedWindow = nullptr;
@@ -140,7 +180,7 @@ void LeaveFullScreen(SDL_Window* window) {
 }
 
 // Creating an OpenGL renderer may make the window anew, at its windowed place; so the full-screen
-// state is applied once the window has its renderer.
+// state is applied once the window is set up for frames.
 void ApplyFullScreen(SDL_Window* window) {
     if (window == nullptr || state.windowed || window != state.rendererWindow ||
         (window == state.attached && state.keepAttached)) {
@@ -178,13 +218,85 @@ SDL_Window* TargetWindow() {
     return state.own;
 }
 
-SDL_Renderer* TargetRenderer(SDL_Window* window) {
-    if (state.renderer != nullptr && state.rendererWindow == window) {
-        return state.renderer;
+// A window's buffer is to be the X server's shared memory, and not a texture of an OpenGL
+// renderer that SDL would otherwise make behind the window's back wherever OpenGL exists, even
+// in software. Set before anything asks for a window's buffer, and again after SDL_Quit has
+// cleared all hints; a setting in the environment wins.
+bool SetBufferHint() {
+    return SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT) ==
+           SDL_TRUE;
+}
+[[maybe_unused]] const bool bufferHintSet = SetBufferHint();
+
+// Whether SDL's renderer here draws in software: its own software renderer, or OpenGL on one
+// of Mesa's software rasterisers. Then a texture, a scaled copy and a buffer swap per frame
+// cost far more than drawing the frame into the window's buffer directly. Asked once, of a
+// hidden window, so that the saver's window is not made anew for an OpenGL renderer it would
+// not use.
+bool RendersInSoftware() {
+    static int answer = -1;
+    if (answer >= 0) return answer != 0;
+    answer = 0;
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return false;
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) == 0) {
+            if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                (info.flags & SDL_RENDERER_ACCELERATED) == 0) {
+                answer = 1;
+            } else if (info.name != nullptr && std::strncmp(info.name, "opengl", 6) == 0 &&
+                       SDL_GL_GetCurrentContext() != nullptr) {
+                using GetString = const unsigned char* (*)(unsigned int);
+                auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+                constexpr unsigned int kGlRenderer = 0x1F01;
+                const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+                if (name != nullptr) {
+                    const char* text = reinterpret_cast<const char*>(name);
+                    answer = std::strstr(text, "llvmpipe") != nullptr ||
+                                     std::strstr(text, "softpipe") != nullptr ||
+                                     std::strstr(text, "Software Rasterizer") != nullptr
+                                 ? 1
+                                 : 0;
+                }
+            }
+        }
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_DestroyWindow(probe);
+    return answer != 0;
+}
+
+// Notes uncovered and re-shown windows, whose buffer must then be sent again whole.
+int WatchExposure(void*, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == exposedWindowId.load() &&
+        (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
+         event->window.event == SDL_WINDOWEVENT_SHOWN ||
+         event->window.event == SDL_WINDOWEVENT_RESTORED)) {
+        exposed = true;
+    }
+    return 1;
+}
+
+// Sets the window up for frames, by its renderer or by its buffer; false when neither works.
+bool PrepareWindow(SDL_Window* window) {
+    if (state.rendererWindow == window && (state.renderer != nullptr || state.useSurface)) {
+        return true;
     }
     DropRenderer();
     // A window has at most one renderer: use the one the window's owner made, if any.
     SDL_Renderer* renderer = SDL_GetRenderer(window);
+    SetBufferHint();
+    if (renderer == nullptr && !state.bufferUnusable && RendersInSoftware()) {
+        state.useSurface = true;
+        state.rendererWindow = window;
+        state.rendererWindowId = SDL_GetWindowID(window);
+        exposedWindowId = state.rendererWindowId;
+        // Added anew each time, since SDL forgets its watches when it is shut down.
+        SDL_DelEventWatch(WatchExposure, nullptr);
+        SDL_AddEventWatch(WatchExposure, nullptr);
+        return true;
+    }
     bool own = false;
     if (renderer == nullptr) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -194,12 +306,13 @@ SDL_Renderer* TargetRenderer(SDL_Window* window) {
         own = renderer != nullptr;
     }
     if (renderer == nullptr) {
-        return nullptr;
+        return false;
     }
     state.renderer = renderer;
     state.ownRenderer = own;
     state.rendererWindow = window;
-    return renderer;
+    state.rendererWindowId = SDL_GetWindowID(window);
+    return true;
 }
 
 SDL_Texture* TargetTexture(SDL_Renderer* renderer, std::uint32_t format, int width, int height) {
@@ -232,6 +345,58 @@ SDL_Rect FitRect(int outWidth, int outHeight, int width, int height) {
         r.y = (outHeight - r.h) / 2;
     }
     return r;
+}
+
+// Draws the frame into the window's buffer and sends what changed to the screen. The bars are
+// drawn, and everything sent, only when the buffer is new (first frame, a new window size).
+void ShowInBuffer(SDL_Window* window, const std::uint16_t* pixels, std::int32_t pitch, int width,
+                  int height, std::uint32_t format) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+        return;
+    }
+    bool sendAll = exposed.exchange(false);
+    if (surface != state.surface || surface->pixels != state.surfacePixels ||
+        surface->w != state.surfaceWidth || surface->h != state.surfaceHeight ||
+        surface->format->format != state.surfaceFormat || width != state.frameWidth ||
+        height != state.frameHeight || format != state.frameFormat) {
+        const SDL_PixelFormat* layout = surface->format;
+        const SDL_Rect dst = FitRect(surface->w, surface->h, width, height);
+        const std::uint32_t masks[2][3] = {{0xF800, 0x07E0, 0x001F}, {0x7C00, 0x03E0, 0x001F}};
+        const std::uint32_t* m = masks[format == SDL_PIXELFORMAT_RGB565 ? 0 : 1];
+        if (!state.scaler.Configure(width, height, m[0], m[1], m[2], dst, layout->BytesPerPixel,
+                                    [layout](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                                        return SDL_MapRGB(layout, r, g, b);
+                                    })) {
+            // A buffer layout the scaler does not draw (3 bytes a pixel): the renderer then.
+            state.bufferUnusable = true;
+            DropRenderer();
+            return;
+        }
+        state.surface = surface;
+        state.surfacePixels = surface->pixels;
+        state.surfaceWidth = surface->w;
+        state.surfaceHeight = surface->h;
+        state.surfaceFormat = layout->format;
+        state.frameWidth = width;
+        state.frameHeight = height;
+        state.frameFormat = format;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(layout, 0, 0, 0));
+        sendAll = true;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const std::vector<SDL_Rect>& drawn =
+        state.scaler.Draw(pixels, pitch, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (sendAll) {
+        SDL_UpdateWindowSurface(window);
+    } else if (!drawn.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+    }
 }
 
 }  // namespace
@@ -323,14 +488,16 @@ void PresentationShow(const void* pixels, std::int32_t pitch, int width, int hei
     }
     ForgetVanishedWindows();
     SDL_Window* window = TargetWindow();
-    if (window == nullptr) {
-        return;
-    }
-    SDL_Renderer* renderer = TargetRenderer(window);
-    if (renderer == nullptr) {
+    if (window == nullptr || !PrepareWindow(window)) {
         return;
     }
     ApplyFullScreen(window);
+    if (state.useSurface) {
+        ShowInBuffer(window, static_cast<const std::uint16_t*>(pixels), pitch, width, height,
+                     format);
+        return;
+    }
+    SDL_Renderer* renderer = state.renderer;
     SDL_Texture* texture = TargetTexture(renderer, format, width, height);
     if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) {
         return;

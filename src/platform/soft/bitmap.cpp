@@ -110,6 +110,9 @@ void PutIndexed(SoftBitmap& out, const Palette& palette, int x, int rowFromBotto
 
 void DecodeRle(const Bytes& in, std::size_t pos, bool four, const Palette& palette,
                SoftBitmap& out) {
+    // A column never goes past the row's end: everything beyond it is dropped anyway, and a
+    // long stream of runs or moves without a line end could otherwise count past the int range.
+    const int width = out.Width();
     int x = 0;
     int y = 0;  // from the bottom
     std::uint32_t count = 0;
@@ -117,7 +120,7 @@ void DecodeRle(const Bytes& in, std::size_t pos, bool four, const Palette& palet
     while (in.U8(pos, count) && in.U8(pos + 1, value)) {
         pos += 2;
         if (count > 0) {
-            for (std::uint32_t k = 0; k < count; ++k) {
+            for (std::uint32_t k = 0; k < count && x < width; ++k) {
                 const unsigned index = four ? ((k % 2 == 0) ? value >> 4 : value & 15u) : value;
                 PutIndexed(out, palette, x++, y, index);
             }
@@ -133,12 +136,12 @@ void DecodeRle(const Bytes& in, std::size_t pos, bool four, const Palette& palet
             std::uint32_t dy = 0;
             if (!in.U8(pos, dx) || !in.U8(pos + 1, dy)) return;
             pos += 2;
-            x += static_cast<int>(dx);
+            x = std::min(x + static_cast<int>(dx), width);
             y += static_cast<int>(dy);
         } else {  // `value` pixels given one by one, padded to a 16-bit boundary
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             if (!in.Has(pos, bytes)) return;
-            for (std::uint32_t k = 0; k < value; ++k) {
+            for (std::uint32_t k = 0; k < value && x < width; ++k) {
                 const std::uint8_t b = *in.at(pos + (four ? k / 2 : k));
                 const unsigned index = four ? ((k % 2 == 0) ? b >> 4u : b & 15u) : b;
                 PutIndexed(out, palette, x++, y, index);

@@ -173,6 +173,59 @@ TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
     EXPECT_NE(sdl::PresentationWindow(), nullptr);
 }
 
+TEST_F(SdlPresent, UncoveredWindowShowsTheUnchangedFrameAgain) {
+    if (!StartServer(640, 480)) GTEST_SKIP() << "no Xvfb";
+    Frame frame;
+    sdl::PresentationTakeDisplay();
+    ASSERT_TRUE(ScreenShows(frame, Placement{{0, 0, 640, 480}, 0, 0, 2}));
+
+    // Another window over part of it, then gone: the frames that follow are the same as before,
+    // yet the uncovered part must show the picture again.
+    SDL_Window* cover =
+        SDL_CreateWindow("cover", 100, 100, 200, 150, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+    ASSERT_NE(cover, nullptr) << SDL_GetError();
+    SDL_Surface* coverPixels = SDL_GetWindowSurface(cover);
+    ASSERT_NE(coverPixels, nullptr) << SDL_GetError();
+    SDL_FillRect(coverPixels, nullptr, SDL_MapRGB(coverPixels->format, 200, 0, 200));
+    bool covered = false;
+    xtest::Screenshot shot;
+    for (int attempt = 0; attempt < 50 && !covered; ++attempt) {
+        SDL_PumpEvents();
+        SDL_UpdateWindowSurface(cover);
+        frame.Show();
+        covered = shot.Take() && xtest::Near(shot.At(200, 175), Rgb{200, 0, 200});
+        if (!covered) SDL_Delay(100);
+    }
+    ASSERT_TRUE(covered);
+    SDL_DestroyWindow(cover);
+
+    EXPECT_TRUE(ScreenShows(frame, Placement{{0, 0, 640, 480}, 0, 0, 2}));
+}
+
+TEST_F(SdlPresent, WindowWithItsOwnersRendererIsDrawnThroughIt) {
+    if (!StartServer(640, 480)) GTEST_SKIP() << "no Xvfb";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Tall window: bars above and below a picture as wide as the window.
+    SDL_Window* window = SDL_CreateWindow("shell", 0, 0, 320, 400, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    sdl::SetPresentationWindowed(true);
+    sdl::AttachPresentationWindow(window);
+    sdl::PresentationTakeDisplay();
+    Frame frame;
+    frame.Show();
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    EXPECT_TRUE(ScreenShows(frame, Placement{{wx, wy, 320, 400}, wx, wy + 80, 1}));
+    EXPECT_EQ(SDL_GetRenderer(window), renderer);  // used, not replaced
+
+    sdl::PresentationReleaseDisplay();
+    sdl::AttachPresentationWindow(nullptr);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+}
+
 TEST_F(SdlPresent, HeadlessAndUnshowableFramesMakeNoWindow) {
     unsetenv("DISPLAY");  // no X server at all: nothing may try to reach one
     Frame frame;
