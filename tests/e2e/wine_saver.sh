@@ -100,4 +100,21 @@ for h in 0 123456789; do
     timeout 20 bash -c "$(declare -f in_desktop); in_desktop '$scr' /p $h" >"$E2E_OUT/preview-$h.log" 2>&1
     [ $? -lt 124 ] || e2e_fail "the preview for window $h did not end"
 done
+# The password change asks the system's MPR.DLL for "PwdChangePasswordA" with "SCRSAVE" and
+# the given owner window 123 (0x7B); Wine's entry reports the call. A file of that name next to
+# the saver (the first place a bare name is looked for), and preferred by Wine over its own,
+# must not be what gets loaded: the library is loaded by its full path in the system folder.
+mkdir -p "$E2E_OUT/appdir"
+cp "$scr" "$E2E_OUT/appdir/wavelle.scr"
+cp "$parent_exe" "$E2E_OUT/appdir/MPR.DLL"
+(cd "$E2E_OUT/appdir" && WINEDLLOVERRIDES="mpr=n,b" WINEDEBUG=+loaddll,fixme+mpr \
+    timeout 30 wine "$E2E_OUT/appdir/wavelle.scr" /a 123 >"$E2E_OUT/password.log" 2>&1) ||
+    e2e_fail "wavelle.scr /a ended with $?"
+tr -d '\r' <"$E2E_OUT/password.log" |
+    grep -Eqi 'Loaded L"C:\\\\windows\\\\(system32|syswow64)\\\\MPR\.DLL"' ||
+    e2e_fail "MPR.DLL was not loaded from the system folder"
+! tr -d '\r' <"$E2E_OUT/password.log" | grep -qi 'appdir\\\\MPR\.DLL' ||
+    e2e_fail "the MPR.DLL next to the saver was loaded"
+tr -d '\r' <"$E2E_OUT/password.log" | grep -Eq 'PwdChangePasswordA "SCRSAVE" 0+7B 0 0+' ||
+    e2e_fail "PwdChangePasswordA was not called with SCRSAVE and the owner window"
 echo "PASS"
