@@ -14,31 +14,13 @@
 
 namespace fuzz {
 
-// This process's input file, in a folder of its own that is removed when the process ends.
-class InputFile {
-public:
-    InputFile() {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        folder_ = std::string(base) + "/wavelle-fuzz-XXXXXX";
-        if (mkdtemp(folder_.data()) == nullptr) std::abort();
-    }
-    ~InputFile() {
-        if (!path_.empty()) unlink(path_.c_str());
-        rmdir(folder_.c_str());
-    }
-    const std::string& Path(const char* extension) {
-        if (path_.empty()) path_ = folder_ + "/input." + extension;
-        return path_;
-    }
-
-private:
-    std::string folder_;
-    std::string path_;
-};
-
+// This process's input file; it is removed after every input, so that nothing is left behind
+// however the run ends (libFuzzer does not always run the static destructors).
 inline const std::string& InputPath(const char* extension) {
-    static InputFile file;
-    return file.Path(extension);
+    static const std::string path =
+        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/wavelle-fuzz-" +
+        std::to_string(getpid()) + "." + extension;
+    return path;
 }
 
 inline const char* Write(const std::uint8_t* data, std::size_t size, const char* extension) {
@@ -58,15 +40,21 @@ inline bool SmallEnough(const std::uint8_t* header) {
 }
 
 template <typename Info, typename Load>
+void LoadAndFit(const char* path, Info info, Load load) {
+    std::uint8_t header[kDibHeaderSize];
+    if (!info(header, path) || !SmallEnough(header)) return;
+    DibImage image;
+    if (!load(image, path)) return;
+    if (image.BitsPerPixel() != 24) std::abort();
+    const FittedSize fitted = FitPicture(image.Width(), image.Height(), 320, 240);
+    if (!image.Resize(fitted.width, fitted.height)) std::abort();
+}
+
+template <typename Info, typename Load>
 int Run(const std::uint8_t* data, std::size_t size, const char* extension, Info info, Load load) {
     const char* path = Write(data, size, extension);
-    std::uint8_t header[kDibHeaderSize];
-    if (!info(header, path) || !SmallEnough(header)) return 0;
-    DibImage image;
-    if (!load(image, path)) return 0;
-    if (image.BitsPerPixel() != 24) std::abort();
-    const FittedSize size2 = FitPicture(image.Width(), image.Height(), 320, 240);
-    if (!image.Resize(size2.width, size2.height)) std::abort();
+    LoadAndFit(path, info, load);
+    unlink(path);
     return 0;
 }
 

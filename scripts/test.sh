@@ -16,6 +16,7 @@ jobs=$(nproc)
 
 results=()
 failed=0
+flaky=
 step() {  # step NAME COMMAND...: runs a step, remembers its outcome
     local name=$1 t0 rc
     shift
@@ -49,6 +50,17 @@ native_tests() {
     echo "tests that open windows use DISPLAY=$DISPLAY"
     local rc=0
     ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure || rc=$?
+    if [ $rc -ne 0 ] && [ -s build/linux-asan/Testing/Temporary/LastTestsFailed.log ]; then
+        # The run has failed either way; running the failed tests again one at a time tells a
+        # fault from a test that cannot share the machine with the others.
+        echo "running the failed tests again, one at a time:"
+        local names
+        names=$(sed 's/^[0-9]*://' build/linux-asan/Testing/Temporary/LastTestsFailed.log |
+                tr '\n' ' ')
+        if ctest --test-dir build/linux-asan --rerun-failed --output-on-failure; then
+            flaky=$names
+        fi
+    fi
     stop_xvfb
     return $rc
 }
@@ -96,6 +108,9 @@ step "formatting" format_check
 echo
 echo "=== summary ($(($(date +%s) - started))s)"
 printf '%s\n' "${results[@]}"
+if [ -n "$flaky" ]; then
+    echo "        (these failed among the parallel tests but passed alone: $flaky)"
+fi
 if [ $failed -ne 0 ]; then
     echo "SOME TESTS FAILED"
     exit 1

@@ -3,13 +3,16 @@
 # Xvfb (only there does the 320 x 240 x 16 display mode succeed). The water shows and moves, a
 # key ends the saver within a second, and TotalTime in the registry grows by about the run's
 # length. The Wine state folder (its prefix and lock) is the unit tests' runner's, shared.
-# Usage: wine_saver.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR
+# Then the preview lives in a window that a program of the test makes until that window goes,
+# and a preview for a window that does not exist ends at once.
+# Usage: wine_saver.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR PARENT_WINDOW_EXE
 set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
 state=$(realpath -m "$2")
 E2E_OUT=$3
+parent_exe=$(realpath "$4")
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
@@ -19,6 +22,7 @@ export WAVELLE_DISPLAYS=${WAVELLE_E2E_DISPLAYS:-55 59}
 wine_session_begin "$state" || e2e_fail "no Wine session"
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
+    [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
     wine_session_end
 }
 trap cleanup EXIT
@@ -31,25 +35,28 @@ total_time() {
     echo $((16#${hex:-0}))
 }
 
-# The saver's own process: the one running our program in our prefix (other runs may use the
-# same program name at the same time).
+# The process of our program in mode $1 ("/s", "/p") in our prefix: other runs may use the same
+# program name at the same time.
 saver_pid() {
-    local p
+    local p mode=${1:-/s}
     for p in $(pgrep -f "$(basename "$scr")"); do
-        [ "$p" = "$$" ] && continue
         tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
         # The program itself, not a script or the explorer that names it.
         tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | head -1 | grep -qi 'wavelle\.scr$' || continue
+        tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | sed -n 2p | grep -qxF -- "$mode" || continue
         echo "$p"
         return
     done
 }
 
+in_desktop() {
+    WAVELLE_WINE_DESKTOP=1 wine explorer "/desktop=wavelle${DISPLAY#:},640x480" "$@"
+}
+
 for run_no in 1 2; do
     before=$(total_time)
     start=$(e2e_now_ms)
-    WAVELLE_WINE_DESKTOP=1 wine explorer "/desktop=wavelle${DISPLAY#:},640x480" "$scr" /s \
-        >"$E2E_OUT/saver$run_no.log" 2>&1 &
+    in_desktop "$scr" /s >"$E2E_OUT/saver$run_no.log" 2>&1 &
     saver=$!
     sleep 4
     kill -0 "$saver" 2>/dev/null || e2e_fail "the saver ended by itself (run $run_no)"
@@ -69,5 +76,28 @@ for run_no in 1 2; do
     after=$(total_time)
     # Wine takes longer to start a program than the native run: allow for it.
     e2e_check_total_time "$before" "$after" $((pressed - start)) 4000
+done
+# The preview as the child of a window of another program: it starts, lives as long as that
+# window and ends when the window goes (after 10 s). What it draws is checked by the Windows
+# unit tests in one process: Wine does not bring the drawing of a child window of another
+# process to the screen.
+in_desktop "$parent_exe" "$(winepath -w "$E2E_OUT/parent.id")" 10 >"$E2E_OUT/parent.log" 2>&1 &
+holder=$!
+for _ in $(seq 100); do [ -s "$E2E_OUT/parent.id" ] && break; sleep 0.1; done
+hwnd=$(tr -d '\r' <"$E2E_OUT/parent.id" | head -1)
+[ -n "$hwnd" ] || e2e_fail "no test window"
+in_desktop "$scr" /p "$hwnd" >"$E2E_OUT/preview.log" 2>&1 &
+sleep 3
+pid=$(saver_pid /p)
+[ -n "$pid" ] || e2e_fail "the preview did not start or ended while its window exists"
+e2e_shot "$E2E_OUT/preview.png"
+e2e_wait_gone "$pid" 12000 || e2e_fail "the preview outlived its window"
+wait "$holder"
+holder=
+
+# A handle of 0, or one that names no window: the preview ends at once without drawing.
+for h in 0 123456789; do
+    timeout 20 bash -c "$(declare -f in_desktop); in_desktop '$scr' /p $h" >"$E2E_OUT/preview-$h.log" 2>&1
+    [ $? -lt 124 ] || e2e_fail "the preview for window $h did not end"
 done
 echo "PASS"

@@ -13,7 +13,7 @@ using imagetest::Append;
 using imagetest::Append16;
 using imagetest::Append32;
 using imagetest::Bgr;
-using imagetest::BmpSpec;
+using imagetest::BmpLayout;
 using imagetest::Bytes;
 using imagetest::MakeBmp;
 using imagetest::Pixel;
@@ -55,7 +55,7 @@ TEST_F(BmpReader, DecodesEveryKindToThePixelsImageMagickReads) {
 }
 
 TEST_F(BmpReader, Uncompressed24BitRowsArePaddedTo4Bytes) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     // Bottom row first, 9 bytes of pixels and 3 of padding per row.
@@ -71,7 +71,7 @@ TEST_F(BmpReader, Uncompressed24BitRowsArePaddedTo4Bytes) {
 
 TEST_F(BmpReader, TableSizesFollowColoursUsedOrTheDepth) {
     // 1 bit, colours used 0: two entries.
-    BmpSpec one;
+    BmpLayout one;
     one.width = 2;
     one.bitsPerPixel = 1;
     one.table = {0x112233, 0x445566};
@@ -84,7 +84,7 @@ TEST_F(BmpReader, TableSizesFollowColoursUsedOrTheDepth) {
     EXPECT_EQ(Row(image, 0), (Indexes{Bgr(0x11, 0x22, 0x33), Bgr(0x44, 0x55, 0x66)}));
 
     // 8 bits, colours used 16: sixteen entries read from offset 54.
-    BmpSpec eight;
+    BmpLayout eight;
     eight.width = 2;
     eight.bitsPerPixel = 8;
     eight.colorsUsed = 16;
@@ -194,7 +194,7 @@ TEST_F(BmpReader, DecodesRunLengthData) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BmpSpec s;
+        BmpLayout s;
         s.width = c.width;
         s.height = c.height;
         s.bitsPerPixel = c.bpp;
@@ -209,7 +209,7 @@ TEST_F(BmpReader, DecodesRunLengthData) {
 }
 
 TEST_F(BmpReader, CompressionAtOtherDepthsLeavesTheRowsBlack) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2;
     s.height = 2;
     s.compression = 1;
@@ -221,7 +221,7 @@ TEST_F(BmpReader, CompressionAtOtherDepthsLeavesTheRowsBlack) {
 }
 
 TEST_F(BmpReader, RefusesBadFilesWithoutLeavingABlock) {
-    BmpSpec good;
+    BmpLayout good;
     good.width = 4;
     good.height = 2;
     good.bitsPerPixel = 8;
@@ -234,12 +234,12 @@ TEST_F(BmpReader, RefusesBadFilesWithoutLeavingABlock) {
     }
 
     auto with = [&](auto change) {
-        BmpSpec s = good;
+        BmpLayout s = good;
         change(s);
         return MakeBmp(s);
     };
     auto rle = [&](Bytes data) {
-        return with([&](BmpSpec& s) {
+        return with([&](BmpLayout& s) {
             s.compression = 1;
             s.data = data;
         });
@@ -262,29 +262,29 @@ TEST_F(BmpReader, RefusesBadFilesWithoutLeavingABlock) {
         {"empty file", Bytes{}},
         {"only a file header", Bytes(goodFile.begin(), goodFile.begin() + 14)},
         {"header shorter than 40 bytes", shortHeader},
-        {"16 bits per pixel", with([](BmpSpec& s) {
+        {"16 bits per pixel", with([](BmpLayout& s) {
              s.bitsPerPixel = 16;
              s.table.clear();
          })},
-        {"32 bits per pixel", with([](BmpSpec& s) {
+        {"32 bits per pixel", with([](BmpLayout& s) {
              s.bitsPerPixel = 32;
              s.table.clear();
          })},
-        {"2 bits per pixel", with([](BmpSpec& s) { s.bitsPerPixel = 2; })},
-        {"colour masks", with([](BmpSpec& s) { s.compression = 3; })},
-        {"rows stored top-down", with([](BmpSpec& s) { s.height = -2; })},
-        {"no width", with([](BmpSpec& s) { s.width = 0; })},
-        {"no height", with([](BmpSpec& s) { s.height = 0; })},
-        {"more colours than 8 bits index", with([](BmpSpec& s) { s.colorsUsed = 300; })},
-        {"huge colour count", with([](BmpSpec& s) { s.colorsUsed = 0x40000001u; })},
+        {"2 bits per pixel", with([](BmpLayout& s) { s.bitsPerPixel = 2; })},
+        {"colour masks", with([](BmpLayout& s) { s.compression = 3; })},
+        {"rows stored top-down", with([](BmpLayout& s) { s.height = -2; })},
+        {"no width", with([](BmpLayout& s) { s.width = 0; })},
+        {"no height", with([](BmpLayout& s) { s.height = 0; })},
+        {"more colours than 8 bits index", with([](BmpLayout& s) { s.colorsUsed = 300; })},
+        {"huge colour count", with([](BmpLayout& s) { s.colorsUsed = 0x40000001u; })},
         {"table cut short", truncatedTable},
         {"rows cut short", truncatedRows},
         {"pixel data beyond the file", offsetBeyond},
-        {"uncompressed rows far beyond the file", with([](BmpSpec& s) {
+        {"uncompressed rows far beyond the file", with([](BmpLayout& s) {
              s.width = 5000;
              s.height = 5000;
          })},
-        {"beyond the size limit", with([](BmpSpec& s) {
+        {"beyond the size limit", with([](BmpLayout& s) {
              s.width = 20000;
              s.height = 20000;
              s.compression = 1;
@@ -308,7 +308,7 @@ TEST_F(BmpReader, RefusesBadFilesWithoutLeavingABlock) {
 }
 
 TEST_F(BmpReader, PixelPassRefusesAFileThatNoLongerFitsTheBlock) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     s.data.assign(24, 0x7F);

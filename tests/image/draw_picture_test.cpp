@@ -12,14 +12,14 @@
 
 namespace {
 
-using imagetest::BmpSpec;
+using imagetest::BmpLayout;
 using imagetest::Bytes;
 using imagetest::MakeBmp;
 using imagetest::TempDir;
 
 // A 24-bit BMP of one colour.
 Bytes SolidBmp(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = width;
     s.height = height;
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;

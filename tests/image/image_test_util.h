@@ -75,7 +75,7 @@ inline Bytes ReadAll(const std::string& path) {
 
 // A BMP file with a 40-byte header: the table entries as 0x00RRGGBB values, and the pixel data
 // as given (rows or run-length data). `dataOffset` 0 places the data right after the table.
-struct BmpSpec {
+struct BmpLayout {
     std::int32_t width = 1;
     std::int32_t height = 1;
     int bitsPerPixel = 24;
@@ -86,7 +86,7 @@ struct BmpSpec {
     std::uint32_t dataOffset = 0;
 };
 
-inline Bytes MakeBmp(const BmpSpec& s) {
+inline Bytes MakeBmp(const BmpLayout& s) {
     const auto offset =
         s.dataOffset != 0 ? s.dataOffset : static_cast<std::uint32_t>(54 + 4 * s.table.size());
     Bytes b;

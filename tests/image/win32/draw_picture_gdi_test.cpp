@@ -63,7 +63,7 @@ bool Near(COLORREF a, COLORREF b, int tolerance) {
 
 TEST(DrawPictureFittedGdi, SmallBmpCentredOverTheFillColour) {
     imagetest::TempDir dir;
-    imagetest::BmpSpec s;
+    imagetest::BmpLayout s;
     s.width = 100;
     s.height = 50;
     s.data.assign(300 * 50, 0);
