@@ -262,6 +262,8 @@ bool RendersInSoftware() {
             }
         }
         SDL_DestroyRenderer(renderer);
+    } else {
+        answer = 1;  // no renderer at all: the window's buffer is all there is
     }
     SDL_DestroyWindow(probe);
     return answer != 0;
