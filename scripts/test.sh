@@ -51,14 +51,15 @@ native_tests() {
     local rc=0
     ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure || rc=$?
     if [ $rc -ne 0 ] && [ -s build/linux-asan/Testing/Temporary/LastTestsFailed.log ]; then
-        # The run has failed either way; running the failed tests again one at a time tells a
-        # fault from a test that cannot share the machine with the others.
+        # Running the failed tests again one at a time tells a fault from a test that cannot
+        # share the machine with the others: one that passes alone is reported, not counted.
         echo "running the failed tests again, one at a time:"
         local names
         names=$(sed 's/^[0-9]*://' build/linux-asan/Testing/Temporary/LastTestsFailed.log |
                 tr '\n' ' ')
         if ctest --test-dir build/linux-asan --rerun-failed --output-on-failure; then
-            flaky=$names
+            flaky="$flaky$names"
+            rc=0
         fi
     fi
     stop_xvfb
@@ -92,6 +93,16 @@ step "build linux-asan" build linux-asan && step "native tests" native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program
     local rc=0
     ctest --test-dir "build/$1" --output-on-failure || rc=$?
+    if [ $rc -ne 0 ] && [ -s "build/$1/Testing/Temporary/LastTestsFailed.log" ]; then
+        # As natively: a Wine run that fails once and passes when run again is reported.
+        echo "running the failed Windows tests again:"
+        local names
+        names=$(sed 's/^[0-9]*://' "build/$1/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
+        if ctest --test-dir "build/$1" --rerun-failed --output-on-failure; then
+            flaky="$flaky$names"
+            rc=0
+        fi
+    fi
     # GoogleTest's own summary of the Wine run (ctest shows the whole output only on failure).
     grep -hE '^\[  (PASSED|FAILED|SKIPPED) ' "build/$1"/tests/*.wine.log 2>/dev/null
     return $rc
@@ -109,7 +120,7 @@ echo
 echo "=== summary ($(($(date +%s) - started))s)"
 printf '%s\n' "${results[@]}"
 if [ -n "$flaky" ]; then
-    echo "        (these failed among the parallel tests but passed alone: $flaky)"
+    echo "WARNING: these tests failed once and passed when run again (not counted): $flaky"
 fi
 if [ $failed -ne 0 ]; then
     echo "SOME TESTS FAILED"

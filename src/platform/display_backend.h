@@ -28,4 +28,8 @@ DisplayBackend& CurrentDisplayBackend();
 // Linux); defined once per platform layer.
 DisplayBackend& PlatformDisplayBackend();
 
+// Software surfaces in ordinary memory that are shown nowhere: a run without a window or a
+// screen, whose picture is read back from the front surface.
+DisplayBackend& HeadlessDisplayBackend();
+
 }  // namespace plat

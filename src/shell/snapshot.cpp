@@ -11,7 +11,6 @@
 #include "gfx/layers.h"
 #include "platform/display_backend.h"
 #include "platform/profile_store.h"
-#include "platform/soft/soft_display.h"
 #include "ripple/engine_start.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
@@ -190,9 +189,7 @@ int RunSnapshotCommand(int argc, char** argv) {
         std::fputs("Usage: wavelle --snapshot OUT.bmp [--frames N] [--seed S]\n", stderr);
         return 2;
     }
-    // Software surfaces that present nowhere: no window, no screen.
-    static soft::SoftBackend backend;
-    plat::SetDisplayBackend(&backend);
+    plat::SetDisplayBackend(&plat::HeadlessDisplayBackend());
     plat::SetAppProfile(plat::OpenUserProfile("Orvanta", "Wavelle"));
     const int result = RunSnapshot(options);
     plat::SetDisplayBackend(nullptr);

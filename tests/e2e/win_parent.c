@@ -26,8 +26,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmd, int show) {
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     wc.lpszClassName = "WavelleE2EParent";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, wc.lpszClassName, "parent", WS_POPUP | WS_VISIBLE, 50, 50, 200,
-                             150, NULL, NULL, inst, NULL);
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "parent", WS_POPUP | WS_VISIBLE, 50, 50, 200, 150,
+                             NULL, NULL, inst, NULL);
     if (!w) return 1;
     UpdateWindow(w);
     FILE* out = fopen(__argv[1], "w");

@@ -5,7 +5,10 @@
 # length. The Wine state folder (its prefix and lock) is the unit tests' runner's, shared.
 # Then the preview lives in a window that a program of the test makes until that window goes,
 # and a preview for a window that does not exist ends at once.
+# The password change and, with the Windows 95 family's version, the password check go to the
+# system's libraries in the system folder, never to files of the same names beside the saver.
 # Usage: wine_saver.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR PARENT_WINDOW_EXE
+#                      ALLOWING_PASSWORD_CPL REFUSING_PASSWORD_CPL
 set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
@@ -13,6 +16,8 @@ scr=$(realpath "$1")
 state=$(realpath -m "$2")
 E2E_OUT=$3
 parent_exe=$(realpath "$4")
+allow_cpl=$(realpath "$5")
+refuse_cpl=$(realpath "$6")
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
@@ -23,6 +28,7 @@ wine_session_begin "$state" || e2e_fail "no Wine session"
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
     [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
+    [ -n "${win9x:-}" ] && undo_win9x
     wine_session_end
 }
 trap cleanup EXIT
@@ -117,4 +123,39 @@ tr -d '\r' <"$E2E_OUT/password.log" |
     e2e_fail "the MPR.DLL next to the saver was loaded"
 tr -d '\r' <"$E2E_OUT/password.log" | grep -Eq 'PwdChangePasswordA "SCRSAVE" 0+7B 0 0+' ||
     e2e_fail "PwdChangePasswordA was not called with SCRSAVE and the owner window"
+# The Windows 95 family with the user's screen-saver password on: a key asks the system's
+# PASSWORD.CPL (a stand-in that allows, put in the prefix's system folder) and the saver ends.
+# A refusing one beside the saver must not be the one asked.
+if file -b "$scr" | grep -q 'PE32+'; then sysdir=system32; else sysdir=syswow64; fi
+sys_cpl=$WINEPREFIX/drive_c/windows/$sysdir/PASSWORD.CPL
+appdefaults='HKCU\Software\Wine\AppDefaults\wavelle.scr'
+desktop_key='HKU\.Default\Control Panel\desktop'
+undo_win9x() {
+    rm -f "$sys_cpl"
+    wine reg delete "$appdefaults" /f >/dev/null 2>&1
+    wine reg delete "$desktop_key" /v ScreenSaveUsePassword /f >/dev/null 2>&1
+    win9x=
+}
+win9x=1
+cp "$allow_cpl" "$sys_cpl"
+wine reg add "$appdefaults" /v Version /t REG_SZ /d win98 /f >/dev/null
+wine reg add "$desktop_key" /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+mkdir -p "$E2E_OUT/win9x"
+cp "$scr" "$E2E_OUT/win9x/wavelle.scr"
+cp "$refuse_cpl" "$E2E_OUT/win9x/PASSWORD.CPL"
+export WAVELLE_E2E_PASSWORD_LOG
+WAVELLE_E2E_PASSWORD_LOG=$(winepath -w "$E2E_OUT/password-check.log")
+in_desktop "$E2E_OUT/win9x/wavelle.scr" /s >"$E2E_OUT/saver-win9x.log" 2>&1 &
+saver=$!
+sleep 4
+pid=$(saver_pid /s)
+[ -n "$pid" ] || e2e_fail "no saver process (Windows 95 family)"
+xdotool key space
+e2e_wait_gone "$pid" 2000 || e2e_fail "the allowed password check did not end the saver"
+wait "$saver"
+saver=
+undo_win9x
+checks=$(tr -d '\r' <"$E2E_OUT/password-check.log" 2>/dev/null)
+echo "password checks: ${checks:-none}"
+[ "$checks" = "allowed owner" ] || e2e_fail "expected one check by the system's library, with the saver window as owner"
 echo "PASS"

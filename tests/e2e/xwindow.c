@@ -8,16 +8,18 @@
 
 static volatile sig_atomic_t stop_signal = 0;
 
-static void on_signal(int sig) { stop_signal = sig; }
+static void on_signal(int sig) {
+    stop_signal = sig;
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     Display* dpy = XOpenDisplay(NULL);
     if (!dpy) return 1;
     int screen = DefaultScreen(dpy);
-    Window w = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 50, 50,
-                                   (unsigned)atoi(argv[1]), (unsigned)atoi(argv[2]), 0,
-                                   BlackPixel(dpy, screen), WhitePixel(dpy, screen));
+    Window w = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 50, 50, (unsigned)atoi(argv[1]),
+                                   (unsigned)atoi(argv[2]), 0, BlackPixel(dpy, screen),
+                                   WhitePixel(dpy, screen));
     XSelectInput(dpy, w, ExposureMask);
     XMapWindow(dpy, w);
     XSync(dpy, False);

@@ -2,9 +2,11 @@
 // put back; and nothing at all when no run is under way.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "gfx/kldraw_testing.h"
 #include "platform/clock.h"
@@ -87,8 +89,13 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
     EXPECT_EQ(backend.LiveSurfaces(), 0);
     EXPECT_EQ(backend.LiveDisplays(), 0);
     if (cursorMoves) {
+        // Under Wine the cursor position reads back a little after it was set.
         plat::Point pt;
-        ASSERT_TRUE(plat::GetCursorPos(pt));
+        for (int tries = 0; tries < 100; ++tries) {
+            ASSERT_TRUE(plat::GetCursorPos(pt));
+            if (pt.x == 37 && pt.y == 21) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_EQ(pt.x, 37);
         EXPECT_EQ(pt.y, 21);
     }

@@ -30,12 +30,19 @@ struct KeepXLibrariesLoaded {
     }
 } keepXLibrariesLoaded;
 
-// Reads the display number Xvfb writes to -displayfd once it accepts clients; false when the
-// server ended first (its display was taken).
-bool WaitReady(int fd) {
-    char buf[16];
-    ssize_t n = read(fd, buf, sizeof buf);
-    return n > 0;
+// The display number Xvfb writes to -displayfd once it accepts clients; -1 when the server
+// ended first.
+int ReadDisplayNumber(int fd) {
+    char buf[16] = {};
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof buf) - 1) {
+        ssize_t n = read(fd, buf + got, sizeof buf - 1 - static_cast<std::size_t>(got));
+        if (n <= 0) break;
+        got += n;
+        if (std::memchr(buf, '\n', static_cast<std::size_t>(got)) != nullptr) break;
+    }
+    if (got <= 0 || buf[0] < '0' || buf[0] > '9') return -1;
+    return std::atoi(buf);
 }
 
 // Whether the server of display `n` takes a connection on its socket, tried for up to 5 s.
@@ -63,10 +70,12 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
     }
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    for (int n = 33; n <= 39; ++n) {
+    // Xvfb picks a free display number itself and writes it to -displayfd once it takes
+    // connections, so tests that start servers at the same time never race for a number.
+    // -noreset keeps it from resetting when a client goes, which would refuse the next one.
+    for (int attempt = 0; attempt < 5; ++attempt) {
         int pipefd[2];
         if (pipe(pipefd) != 0) return;
-        std::string name = ":" + std::to_string(n);
         pid_t pid = fork();
         if (pid == 0) {
             close(pipefd[0]);
@@ -74,24 +83,23 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
             dup2(devnull, 1);
             dup2(devnull, 2);
             std::string fd = std::to_string(pipefd[1]);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                    "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipefd[1]);
-        bool ready = pid > 0 && WaitReady(pipefd[0]);
+        int n = pid > 0 ? ReadDisplayNumber(pipefd[0]) : -1;
         close(pipefd[0]);
-        if (ready && !Accepts(n)) {
-            kill(pid, SIGTERM);
-            ready = false;
-        }
-        if (ready) {
+        if (n >= 0 && Accepts(n)) {
             pid_ = pid;
-            display_ = name;
-            setenv("DISPLAY", name.c_str(), 1);
+            display_ = ":" + std::to_string(n);
+            setenv("DISPLAY", display_.c_str(), 1);
             return;
         }
-        if (pid > 0) waitpid(pid, nullptr, 0);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
     }
 }
 
