@@ -22,9 +22,9 @@ cp "$work/beach.bmp" "$work/marine.bmp" "$res/"
     -fill '#1b5f9e' -pointsize 40 -annotate +96+72 'Wavelle' \
     -fill '#d92b2b' -stroke '#9e1414' -strokewidth 2 -draw 'circle 60,132 60,108' \
     -stroke '#ffffff' -strokewidth 6 -draw 'line 50,122 70,142' -draw 'line 70,122 50,142' \
-    -stroke none -fill '#16324f' -pointsize 17 \
-    -annotate +100+128 '選んだ画像が見つからないか、' \
-    -annotate +100+152 'ファイルが壊れています。' \
+    -stroke none -fill '#16324f' -pointsize 16 \
+    -annotate +96+128 '選んだ画像が見つからないか、' \
+    -annotate +96+152 'ファイルが壊れています。' \
     +dither -colors 16 "$work/error.ppm"
 "$work/artgen" pal4 "$work/error.ppm" "$res/error.bmp"
 
