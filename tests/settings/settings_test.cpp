@@ -7,42 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_profile.h"
 #include "platform/clock.h"
 #include "platform/profile_store.h"
 
 namespace {
 
-// A profile in memory that remembers the order of its writes.
-class MemoryProfile : public plat::ProfileStore {
-public:
-    std::map<std::string, std::int32_t> ints;
-    std::map<std::string, std::string> strings;
-    std::vector<std::string> writes;
-    std::vector<std::string> sections;
-
-    std::int32_t GetInt(const char* section, const char* key, std::int32_t def) override {
-        sections.emplace_back(section);
-        auto it = ints.find(key);
-        return it == ints.end() ? def : it->second;
-    }
-    std::string GetString(const char* section, const char* key, const std::string& def) override {
-        sections.emplace_back(section);
-        auto it = strings.find(key);
-        return it == strings.end() ? def : it->second;
-    }
-    bool WriteInt(const char* section, const char* key, std::int32_t value) override {
-        sections.emplace_back(section);
-        writes.emplace_back(key);
-        ints[key] = value;
-        return true;
-    }
-    bool WriteString(const char* section, const char* key, const std::string& value) override {
-        sections.emplace_back(section);
-        writes.emplace_back(key);
-        strings[key] = value;
-        return true;
-    }
-};
+using testing_support::MemoryProfile;
 
 const std::vector<std::string> kElevenValues = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
                                                 "eBPS",   "eRandom",     "eCenter", "eCorner",

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "common/memory_profile.h"
 #include "gfx/kldraw_testing.h"
 #include "platform/clock.h"
 #include "platform/display_backend.h"
@@ -22,24 +23,7 @@
 
 namespace {
 
-class MemoryProfile : public plat::ProfileStore {
-public:
-    std::map<std::string, std::string>& values;
-    int& writes;
-    MemoryProfile(std::map<std::string, std::string>& v, int& w) : values(v), writes(w) {}
-    std::int32_t GetInt(const char*, const char*, std::int32_t def) override { return def; }
-    std::string GetString(const char*, const char*, const std::string& def) override { return def; }
-    bool WriteInt(const char*, const char* key, std::int32_t value) override {
-        ++writes;
-        values[key] = std::to_string(value);
-        return true;
-    }
-    bool WriteString(const char*, const char* key, const std::string& value) override {
-        ++writes;
-        values[key] = value;
-        return true;
-    }
-};
+using testing_support::MemoryProfile;
 
 class StopSaverTest : public ::testing::Test {
 protected:
@@ -47,7 +31,9 @@ protected:
         klDrawResetForTesting();
         plat::SetDisplayBackend(&backend);
         plat::SetClockForTesting(&clock);
-        plat::SetAppProfile(std::make_unique<MemoryProfile>(values, writes));
+        auto owned = std::make_unique<MemoryProfile>();
+        profile = owned.get();
+        plat::SetAppProfile(std::move(owned));
         SaverSettings = SaverSettingsRecord{};
         window.AttachHandle(0x5151);
         app.m_pMainWnd = &window;
@@ -66,8 +52,7 @@ protected:
 
     soft::SoftBackend backend;
     plat::FakeClock clock{70000};
-    std::map<std::string, std::string> values;
-    int writes = 0;
+    MemoryProfile* profile = nullptr;
     plat::CWnd window;
     CSaverApp app;
 };
@@ -84,8 +69,8 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
 
     app.StopSaver();
     EXPECT_EQ(app.running, 0);
-    EXPECT_EQ(values["TotalTime"], "5000");
-    EXPECT_EQ(values.size(), 12u);
+    EXPECT_EQ(profile->ints["TotalTime"], 5000);
+    EXPECT_EQ(profile->ints.size() + profile->strings.size(), 12u);
     EXPECT_EQ(backend.LiveSurfaces(), 0);
     EXPECT_EQ(backend.LiveDisplays(), 0);
     if (cursorMoves) {
@@ -101,18 +86,18 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
     }
 
     // The teardown calls it again (and the window's last hook once more): nothing happens.
-    const int writesAfterFirst = writes;
+    const std::size_t writesAfterFirst = profile->writes.size();
     clock.Advance(500);
     app.StopSaver();
     app.StopSaver();
-    EXPECT_EQ(writes, writesAfterFirst);
-    EXPECT_EQ(values["TotalTime"], "5000");
+    EXPECT_EQ(profile->writes.size(), writesAfterFirst);
+    EXPECT_EQ(profile->ints["TotalTime"], 5000);
 }
 
 TEST_F(StopSaverTest, WithoutARunNothingIsSavedOrReleased) {
     ASSERT_EQ(SystemStartup(), 0);
     app.StopSaver();
-    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(profile->writes.empty());
     EXPECT_GT(backend.LiveSurfaces(), 0);
 }
 
