@@ -57,6 +57,21 @@ void Reduce(const DibRowsView& src, const PixelRect& s, const DibRowsView& dst,
     }
 }
 
+// Where destination step `step` of `dLen` falls in a source of `sLen`: the source offset and
+// the fraction toward the next source pixel, in 64ths. The last source pixel has no next one,
+// so a position at or past it takes it whole.
+struct Tap {
+    std::int64_t offset;
+    std::int64_t fraction;
+};
+
+Tap SourceTap(std::int64_t step, std::int64_t sLen, std::int64_t dLen) {
+    const std::int64_t a = step * sLen;
+    const std::int64_t m = a / dLen;
+    if (m >= sLen - 1) return Tap{sLen - 1, 0};
+    return Tap{m, a * 64 / dLen - 64 * m};
+}
+
 void Enlarge(const DibRowsView& src, const PixelRect& s, const DibRowsView& dst,
              const PixelRect& d) {
     const std::int64_t sw = s.right - s.left + 1;
@@ -64,26 +79,16 @@ void Enlarge(const DibRowsView& src, const PixelRect& s, const DibRowsView& dst,
     const std::int64_t dw = d.right - d.left + 1;
     const std::int64_t dh = d.bottom - d.top + 1;
     for (std::int64_t i = d.top; i <= d.bottom; ++i) {
-        const std::int64_t ay = (i - d.top) * sh;
-        std::int64_t my = ay / dh;
-        std::int64_t fy = ay * 64 / dh - 64 * my;
-        if (my >= s.bottom - s.top) {
-            my = s.bottom - s.top;
-            fy = 0;
-        }
-        const std::int64_t y0 = s.top + my;
+        const Tap ty = SourceTap(i - d.top, sh, dh);
+        const std::int64_t fy = ty.fraction;
+        const std::int64_t y0 = s.top + ty.offset;
         const std::uint8_t* row0 = src.Row(static_cast<int>(y0));
         const std::uint8_t* row1 = fy != 0 ? src.Row(static_cast<int>(y0 + 1)) : row0;
         std::uint8_t* out = dst.Row(static_cast<int>(i));
         for (std::int64_t j = d.left; j <= d.right; ++j) {
-            const std::int64_t ax = (j - d.left) * sw;
-            std::int64_t mx = ax / dw;
-            std::int64_t fx = ax * 64 / dw - 64 * mx;
-            if (mx >= s.right - s.left) {
-                mx = s.right - s.left;
-                fx = 0;
-            }
-            const std::int64_t x0 = s.left + mx;
+            const Tap tx = SourceTap(j - d.left, sw, dw);
+            const std::int64_t fx = tx.fraction;
+            const std::int64_t x0 = s.left + tx.offset;
             const std::int64_t w00 = (64 - fx) * (64 - fy);
             const std::int64_t w10 = fx * (64 - fy);
             const std::int64_t w01 = (64 - fx) * fy;
