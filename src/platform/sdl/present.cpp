@@ -29,7 +29,6 @@ struct Presentation {
     SDL_Renderer* renderer = nullptr;
     bool ownRenderer = false;
     SDL_Window* rendererWindow = nullptr;  // the window set up for frames, by either way
-    std::uint32_t rendererWindowId = 0;
     bool useSurface = false;  // frames go to the window's pixel buffer, not to `renderer`
     SDL_Texture* texture = nullptr;
     std::uint32_t textureFormat = SDL_PIXELFORMAT_UNKNOWN;
@@ -88,7 +87,6 @@ void DropRenderer() {
     state.renderer = nullptr;
     state.ownRenderer = false;
     state.rendererWindow = nullptr;
-    state.rendererWindowId = 0;
     ForgetSurface();
 }
 
@@ -106,7 +104,6 @@ void ForgetWindow(SDL_Window* window) {
         state.renderer = nullptr;
         state.ownRenderer = false;
         state.rendererWindow = nullptr;
-        state.rendererWindowId = 0;
         ForgetSurface();
     }
     if (state.savedWindow == window) {
@@ -292,8 +289,7 @@ bool PrepareWindow(SDL_Window* window) {
     if (renderer == nullptr && !state.bufferUnusable && RendersInSoftware()) {
         state.useSurface = true;
         state.rendererWindow = window;
-        state.rendererWindowId = SDL_GetWindowID(window);
-        exposedWindowId = state.rendererWindowId;
+        exposedWindowId = SDL_GetWindowID(window);
         // Added anew each time, since SDL forgets its watches when it is shut down.
         SDL_DelEventWatch(WatchExposure, nullptr);
         SDL_AddEventWatch(WatchExposure, nullptr);
@@ -313,7 +309,6 @@ bool PrepareWindow(SDL_Window* window) {
     state.renderer = renderer;
     state.ownRenderer = own;
     state.rendererWindow = window;
-    state.rendererWindowId = SDL_GetWindowID(window);
     return true;
 }
 
