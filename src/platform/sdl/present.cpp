@@ -56,11 +56,8 @@ Presentation state;
 std::atomic<bool> exposed{false};
 std::atomic<std::uint32_t> exposedWindowId{0};
 
-void DropTexture() {
-    if (state.texture != nullptr) {
-        SDL_DestroyTexture(state.texture);
-        state.texture = nullptr;
-    }
+void ForgetTexture() {
+    state.texture = nullptr;
     state.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     state.textureWidth = 0;
     state.textureHeight = 0;
@@ -79,15 +76,28 @@ void ForgetSurface() {
     exposedWindowId = 0;
 }
 
+void DropTexture() {
+    if (state.texture != nullptr) {
+        SDL_DestroyTexture(state.texture);
+    }
+    ForgetTexture();
+}
+
+// Forgets the renderer, its texture and the window's buffer without destroying any of them.
+void ForgetRenderer() {
+    ForgetTexture();
+    state.renderer = nullptr;
+    state.ownRenderer = false;
+    state.rendererWindow = nullptr;
+    ForgetSurface();
+}
+
 void DropRenderer() {
     DropTexture();
     if (state.renderer != nullptr && state.ownRenderer) {
         SDL_DestroyRenderer(state.renderer);
     }
-    state.renderer = nullptr;
-    state.ownRenderer = false;
-    state.rendererWindow = nullptr;
-    ForgetSurface();
+    ForgetRenderer();
 }
 
 // The window is gone when SDL no longer knows its id: its owner destroyed it without detaching
@@ -99,12 +109,7 @@ bool Vanished(SDL_Window* window, std::uint32_t id) {
 
 void ForgetWindow(SDL_Window* window) {
     if (state.rendererWindow == window) {
-        state.texture = nullptr;
-        state.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
-        state.renderer = nullptr;
-        state.ownRenderer = false;
-        state.rendererWindow = nullptr;
-        ForgetSurface();
+        ForgetRenderer();
     }
     if (state.savedWindow == window) {
         state.savedWindow = nullptr;
