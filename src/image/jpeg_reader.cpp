@@ -199,15 +199,3 @@ bool ReadJpegInfo(void* header, const char* path) {
 bool ReadJpegPixels(void* info, void* bits, const char* path) {
     return ReadJpeg(Pass::Pixels, info, bits, path);
 }
-
-bool DibImage::LoadJpeg(const char* path) {
-    std::uint8_t header[kDibHeaderSize];
-    if (!ReadJpegInfo(header, path)) return false;
-    const DibHeader h = DibHeader::Read(header);
-    if (!Allocate(h.width, h.height, 24, 0)) return false;
-    if (!ReadJpegPixels(info, nullptr, path) || !ConvertTo24()) {
-        Free();
-        return false;
-    }
-    return true;
-}
