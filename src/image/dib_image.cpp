@@ -45,10 +45,6 @@ bool SameIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-const std::uint8_t* RowsOf(const void* info, const void* bits) {
-    return bits != nullptr ? static_cast<const std::uint8_t*>(bits) : DibRows(info);
-}
-
 // A reader's info pass, a block allocated from the header it gives, its pixel pass into that
 // block, and the conversion to 24 bits; a failure after the allocation leaves no picture.
 bool LoadPicture(DibImage& image, const char* path, bool (*readInfo)(void*, const char*),
@@ -246,7 +242,7 @@ bool DibImage::CopyFrom(const void* srcInfo, const void* srcBits) {
     std::memcpy(copy.info + kDibHeaderSize,
                 static_cast<const std::uint8_t*>(srcInfo) + kDibHeaderSize,
                 std::size_t{entries} * 4);
-    std::memcpy(copy.bits, RowsOf(srcInfo, srcBits),
+    std::memcpy(copy.bits, DibRowsView::Of(srcInfo, srcBits).rows,
                 static_cast<std::size_t>(copy.Stride() * copy.Height()));
     if (!copy.ConvertTo24()) return false;
     Swap(copy);
