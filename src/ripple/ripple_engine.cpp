@@ -39,10 +39,9 @@ private:
     bool locked_ = false;
 };
 
-constexpr int kObjectSlots = 256;  // ids 1..255 name surface objects
-
+// Object 0 is no object: the engine's ids come from klDrawCreateObject, which starts at 1.
 plat::Surface* ObjectSurface(int id) {
-    if (id <= 0 || id >= kObjectSlots) return nullptr;
+    if (id <= 0 || id >= kObjectCount) return nullptr;
     return objectTable[id].surface;
 }
 
