@@ -161,13 +161,11 @@ int klDrawSwapObject(const char* name, int id) {
             return klDrawError("klDrawSwapObject", "can't read bitmap file");
         }
         SetSurfaceColorKey(object.surface, key);
-        object.colorKey = key;
         if (CopyBitmapToSurface(object.surface, bitmap.get(), 0, 0, 0, 0) != plat::kOk) {
             return klDrawError("klDrawSwapObject", "can't read bitmap file");
         }
     } else {
         SetSurfaceColorKey(object.surface, key);
-        object.colorKey = key;
     }
 
     klDrawTrace("ddswap complete %s\n", object.name);
