@@ -9,15 +9,16 @@ namespace {
 
 constexpr int kLockRetries = 1000000;  // a lock that keeps answering "still drawing" gives up
 
-plat::Surface* CreateObjectSurface(int width, int height) {
-    if (directDraw == nullptr || width <= 0 || height <= 0) return nullptr;
+// An off-screen surface in system memory, as every object has.
+plat::Surface* CreateObjectSurface(plat::Display* display, int width, int height) {
+    if (display == nullptr || width <= 0 || height <= 0) return nullptr;
     plat::SurfaceDesc desc;
     desc.flags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
     desc.caps = plat::DDSCAPS_OFFSCREENPLAIN | plat::DDSCAPS_SYSTEMMEMORY;
     desc.width = static_cast<std::uint32_t>(width);
     desc.height = static_cast<std::uint32_t>(height);
     plat::Surface* surface = nullptr;
-    if (directDraw->CreateSurface(desc, surface) != plat::kOk) return nullptr;
+    if (display->CreateSurface(desc, surface) != plat::kOk) return nullptr;
     return surface;
 }
 
@@ -105,13 +106,9 @@ plat::Surface* LoadBitmapSurface(plat::Display* display, const char* name, int w
     if (display == nullptr || name == nullptr) return nullptr;
     std::unique_ptr<plat::Bitmap> bitmap = LoadNamedBitmap(name);
     if (!bitmap) return nullptr;
-    plat::SurfaceDesc desc;
-    desc.flags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
-    desc.caps = plat::DDSCAPS_OFFSCREENPLAIN | plat::DDSCAPS_SYSTEMMEMORY;
-    desc.width = static_cast<std::uint32_t>(width != 0 ? width : bitmap->Width());
-    desc.height = static_cast<std::uint32_t>(height != 0 ? height : bitmap->Height());
-    plat::Surface* surface = nullptr;
-    if (display->CreateSurface(desc, surface) != plat::kOk || surface == nullptr) return nullptr;
+    plat::Surface* surface = CreateObjectSurface(display, width != 0 ? width : bitmap->Width(),
+                                                 height != 0 ? height : bitmap->Height());
+    if (surface == nullptr) return nullptr;
     CopyBitmapToSurface(surface, bitmap.get(), 0, 0, 0, 0);
     return surface;
 }
@@ -123,7 +120,7 @@ int klDrawCreateObject() {
 
     klDrawObject& object = objectTable[id];
     std::strcpy(object.name, "*");
-    object.surface = CreateObjectSurface(kObjectWidth, kObjectHeight);
+    object.surface = CreateObjectSurface(directDraw, kObjectWidth, kObjectHeight);
     if (object.surface == nullptr) return klDrawError("klDrawCreateObject", "can't create surface");
     SetSurfaceColorKey(object.surface, plat::Rgb(255, 0, 255));
     object.colorKey = plat::Rgb(255, 0, 255);
@@ -159,18 +156,16 @@ int klDrawSwapObject(const char* name, int id) {
         // Once more by hand, from the module's resources only.
         std::unique_ptr<plat::Bitmap> bitmap = plat::LoadBitmapResource(object.name);
         if (!bitmap) return klDrawError("klDrawSwapObject", "can't read bitmap file");
-        object.surface = CreateObjectSurface(bitmap->Width(), bitmap->Height());
+        object.surface = CreateObjectSurface(directDraw, bitmap->Width(), bitmap->Height());
         if (object.surface == nullptr) {
             return klDrawError("klDrawSwapObject", "can't read bitmap file");
         }
         SetSurfaceColorKey(object.surface, key);
-        object.colorKey = key;
         if (CopyBitmapToSurface(object.surface, bitmap.get(), 0, 0, 0, 0) != plat::kOk) {
             return klDrawError("klDrawSwapObject", "can't read bitmap file");
         }
     } else {
         SetSurfaceColorKey(object.surface, key);
-        object.colorKey = key;
     }
 
     klDrawTrace("ddswap complete %s\n", object.name);

@@ -39,10 +39,9 @@ private:
     bool locked_ = false;
 };
 
-constexpr int kObjectSlots = 256;  // ids 1..255 name surface objects
-
+// Object 0 is no object: the engine's ids come from klDrawCreateObject, which starts at 1.
 plat::Surface* ObjectSurface(int id) {
-    if (id <= 0 || id >= kObjectSlots) return nullptr;
+    if (id <= 0 || id >= kObjectCount) return nullptr;
     return objectTable[id].surface;
 }
 
@@ -162,21 +161,17 @@ void CRippleEngine::Pass() {
 
             if (kGloss && n != 0) {
                 const std::int32_t lift = n >> 4;
+                // A glossed channel loses `lift`, at most 31 and never below half its value.
+                const auto gloss = [lift](std::int32_t c) {
+                    const std::int32_t t = c - lift;
+                    return t > 31 ? 31 : (t < (c >> 1) ? (c >> 1) : t);
+                };
                 std::int32_t r = (pixel >> rs) & 31;
                 std::int32_t g = (pixel >> gs) & 31;
                 std::int32_t b = (pixel >> bs) & 31;
-                if (glossR) {
-                    const std::int32_t t = r - lift;
-                    r = t > 31 ? 31 : (t < (r >> 1) ? (r >> 1) : t);
-                }
-                if (glossG) {
-                    const std::int32_t t = g - lift;
-                    g = t > 31 ? 31 : (t < (g >> 1) ? (g >> 1) : t);
-                }
-                if (glossB) {
-                    const std::int32_t t = b - lift;
-                    b = t > 31 ? 31 : (t < (b >> 1) ? (b >> 1) : t);
-                }
+                if (glossR) r = gloss(r);
+                if (glossG) g = gloss(g);
+                if (glossB) b = gloss(b);
                 pixel = static_cast<std::uint16_t>((r << rs) | (g << gs) | (b << bs));
             }
             std::memcpy(out, &pixel, sizeof pixel);

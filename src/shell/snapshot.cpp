@@ -14,6 +14,7 @@
 #include "ripple/engine_start.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
+#include "shell/saver_app.h"
 #include "shell/tasks.h"
 
 namespace {
@@ -190,7 +191,7 @@ int RunSnapshotCommand(int argc, char** argv) {
         return 2;
     }
     plat::SetDisplayBackend(&plat::HeadlessDisplayBackend());
-    plat::SetAppProfile(plat::OpenUserProfile("Orvanta", "Wavelle"));
+    plat::SetAppProfile(plat::OpenUserProfile(kCompanyName, kProductTitle));
     const int result = RunSnapshot(options);
     plat::SetDisplayBackend(nullptr);
     if (result != 0)
