@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfx_fixture.h"
 #include "platform/draw_context.h"
 #include "platform/sdl/embedded_resources.h"
 #include "platform/soft/soft_bitmap.h"
@@ -17,31 +18,8 @@ namespace {
 // A 24-bit bottom-up BMP of `w` x `h` pixels, all of colour 0x00BBGGRR `rgb` except the top left
 // pixel, which is white.
 std::vector<std::uint8_t> MakeBmp(int w, int h, std::uint32_t rgb) {
-    int stride = (w * 3 + 3) & ~3;
-    std::uint32_t size = static_cast<std::uint32_t>(54 + stride * h);
-    std::vector<std::uint8_t> out(size, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
-    out[26] = 1;
-    out[28] = 24;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::size_t at = 54 + static_cast<std::size_t>((h - 1 - y) * stride + x * 3);
-            std::uint32_t c = (x == 0 && y == 0) ? 0xFFFFFFu : rgb;
-            out[at] = static_cast<std::uint8_t>(c >> 16);
-            out[at + 1] = static_cast<std::uint8_t>(c >> 8);
-            out[at + 2] = static_cast<std::uint8_t>(c);
-        }
-    }
-    return out;
+    return gfxtest::MakeBmp24(
+        w, h, [rgb](int x, int y) { return x == 0 && y == 0 ? plat::ColorRef{0xFFFFFF} : rgb; });
 }
 
 plat::ColorRef PixelOf(const plat::Bitmap& b, int x, int y) {
