@@ -37,7 +37,7 @@ private:
 
 class DdDisplay final : public plat::Display {
 public:
-    explicit DdDisplay(IDirectDraw* directDraw) : directDraw_(directDraw) {}
+    explicit DdDisplay(IDirectDraw* native) : directDraw_(native) {}
 
     IDirectDraw* Native() const { return directDraw_; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfx_fixture.h"
 #include "gfx/win32/win32_test_window.h"
 #include "platform/draw_context.h"
 #include "platform/surface.h"
@@ -42,54 +43,6 @@ private:
     SurfaceDesc desc_;
     bool ok_ = false;
 };
-
-// A 24-bit bottom-up BMP file of `w` x `h` pixels; `rgb(x, y)` gives 0x00BBGGRR of the top-down
-// pixel (x, y).
-template <typename F>
-std::vector<std::uint8_t> MakeBmp24(int w, int h, F rgb) {
-    int stride = (w * 3 + 3) & ~3;
-    std::uint32_t dataSize = static_cast<std::uint32_t>(stride * h);
-    std::vector<std::uint8_t> out(54 + dataSize, 0);
-    auto put16 = [&](std::size_t at, std::uint32_t v) {
-        out[at] = static_cast<std::uint8_t>(v);
-        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54 + dataSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, dataSize);
-    for (int y = 0; y < h; ++y) {
-        std::size_t row = 54 + static_cast<std::size_t>((h - 1 - y) * stride);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = rgb(x, y);
-            out[row + x * 3] = static_cast<std::uint8_t>(c >> 16);     // blue
-            out[row + x * 3 + 1] = static_cast<std::uint8_t>(c >> 8);  // green
-            out[row + x * 3 + 2] = static_cast<std::uint8_t>(c);       // red
-        }
-    }
-    return out;
-}
-
-std::string TempFile(const char* name, const std::vector<std::uint8_t>& bytes) {
-    char dir[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, dir);
-    std::string path = std::string(dir) + name;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path;
-}
 
 class Win32Display : public ::testing::Test {
 protected:
@@ -253,7 +206,8 @@ TEST_F(Win32Display, BitmapsLoadFromFilesAndDrawThroughTheContext) {
         if (y < 2) return x < 2 ? plat::Rgb(255, 0, 0) : plat::Rgb(0, 255, 0);
         return x < 2 ? plat::Rgb(0, 0, 255) : plat::Rgb(255, 255, 255);
     };
-    std::string path = TempFile("wavelle_win32_quad.bmp", MakeBmp24(4, 4, colour));
+    std::string path =
+        gfxtest::WriteTempFile("wavelle_win32_quad.bmp", gfxtest::MakeBmp24(4, 4, colour));
     std::unique_ptr<plat::Bitmap> bmp = plat::LoadBitmapFile(path.c_str());
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(bmp->Width(), 4);
@@ -347,11 +301,11 @@ TEST(Win32Bitmaps, MissingOrDamagedPicturesGiveNothing) {
     EXPECT_EQ(plat::LoadBitmapResource(0), nullptr);
     EXPECT_EQ(plat::LoadBitmapResource(nullptr), nullptr);
 
-    auto bytes = MakeBmp24(8, 8, [](int, int) { return 0u; });
+    auto bytes = gfxtest::MakeBmp24(8, 8, [](int, int) { return 0u; });
     bytes.resize(60);  // header intact, pixels cut off
-    std::string cut = TempFile("wavelle_win32_cut.bmp", bytes);
+    std::string cut = gfxtest::WriteTempFile("wavelle_win32_cut.bmp", bytes);
     std::vector<std::uint8_t> junk(200, 0x5A);
-    std::string garbage = TempFile("wavelle_win32_junk.bmp", junk);
+    std::string garbage = gfxtest::WriteTempFile("wavelle_win32_junk.bmp", junk);
     EXPECT_EQ(plat::LoadBitmapFile(garbage.c_str()), nullptr);
     // A cut-off file may load with undefined pixels or not at all; it must not crash.
     std::unique_ptr<plat::Bitmap> partial = plat::LoadBitmapFile(cut.c_str());
