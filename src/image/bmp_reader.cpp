@@ -206,15 +206,3 @@ bool ReadBmpPixels(void* info, void* bits, const char* path) {
     if (h.bitsPerPixel != 4 && h.bitsPerPixel != 8) return true;
     return DecodeRunLength(file, rows);
 }
-
-bool DibImage::LoadBmp(const char* path) {
-    std::uint8_t header[kDibHeaderSize];
-    if (!ReadBmpInfo(header, path)) return false;
-    const DibHeader h = DibHeader::Read(header);
-    if (!Allocate(h.width, h.height, h.bitsPerPixel, h.colorsUsed)) return false;
-    if (!ReadBmpPixels(info, nullptr, path) || !ConvertTo24()) {
-        Free();
-        return false;
-    }
-    return true;
-}

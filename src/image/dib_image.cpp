@@ -1,6 +1,7 @@
 #include "image/dib_image.h"
 
 #include "image/dib_rows.h"
+#include "image/readers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,8 +45,19 @@ bool SameIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-const std::uint8_t* RowsOf(const void* info, const void* bits) {
-    return bits != nullptr ? static_cast<const std::uint8_t*>(bits) : DibRows(info);
+// A reader's info pass, a block allocated from the header it gives, its pixel pass into that
+// block, and the conversion to 24 bits; a failure after the allocation leaves no picture.
+bool LoadPicture(DibImage& image, const char* path, bool (*readInfo)(void*, const char*),
+                 bool (*readPixels)(void*, void*, const char*)) {
+    std::uint8_t header[kDibHeaderSize];
+    if (!readInfo(header, path)) return false;
+    const DibHeader h = DibHeader::Read(header);
+    if (!image.Allocate(h.width, h.height, h.bitsPerPixel, h.colorsUsed)) return false;
+    if (!readPixels(image.info, nullptr, path) || !image.ConvertTo24()) {
+        image.Free();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -230,7 +242,7 @@ bool DibImage::CopyFrom(const void* srcInfo, const void* srcBits) {
     std::memcpy(copy.info + kDibHeaderSize,
                 static_cast<const std::uint8_t*>(srcInfo) + kDibHeaderSize,
                 std::size_t{entries} * 4);
-    std::memcpy(copy.bits, RowsOf(srcInfo, srcBits),
+    std::memcpy(copy.bits, DibRowsView::Of(srcInfo, srcBits).rows,
                 static_cast<std::size_t>(copy.Stride() * copy.Height()));
     if (!copy.ConvertTo24()) return false;
     Swap(copy);
@@ -262,4 +274,16 @@ int DibImage::BitsPerPixel() const {
 
 std::int64_t DibImage::Stride() const {
     return info != nullptr ? DibStride(Width(), BitsPerPixel()) : 0;
+}
+
+bool DibImage::LoadBmp(const char* path) {
+    return LoadPicture(*this, path, ReadBmpInfo, ReadBmpPixels);
+}
+
+bool DibImage::LoadJpeg(const char* path) {
+    return LoadPicture(*this, path, ReadJpegInfo, ReadJpegPixels);
+}
+
+bool DibImage::LoadGif(const char* path) {
+    return LoadPicture(*this, path, ReadGifInfo, ReadGifPixels);
 }

@@ -37,7 +37,7 @@ bool DrawPictureFitted(plat::DrawContext& dc, const std::string& path, int width
         case PictureType::None:
             return false;
     }
-    if (!loaded || !picture.ConvertTo24()) return false;
+    if (!loaded) return false;
     const FittedSize size = FitPicture(picture.Width(), picture.Height(), width, height);
     if (!picture.Resize(size.width, size.height)) return false;
 

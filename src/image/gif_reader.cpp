@@ -361,15 +361,3 @@ bool ReadGifPixels(void* info, void* bits, const char* path) {
     decoder.picture = DibRowsView{};
     return ok;
 }
-
-bool DibImage::LoadGif(const char* path) {
-    std::uint8_t header[kDibHeaderSize];
-    if (!ReadGifInfo(header, path)) return false;
-    const DibHeader h = DibHeader::Read(header);
-    if (!Allocate(h.width, h.height, h.bitsPerPixel, 0)) return false;
-    if (!ReadGifPixels(info, nullptr, path) || !ConvertTo24()) {
-        Free();
-        return false;
-    }
-    return true;
-}

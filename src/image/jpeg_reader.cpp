@@ -100,14 +100,13 @@ bool PixelsBody(JpegSession& s, void* info, void* bits) {
     if (!Begin(s)) return false;
     // What the block already takes is not left for the library. A limit of 0 would mean none,
     // so what remains is at least one byte.
-    const DibHeader allocated = DibHeader::Read(info);
-    const std::int64_t blockBytes = DibStride(allocated.width, 24) * allocated.height;
+    const DibHeader block = DibHeader::Read(info);
+    const std::int64_t blockBytes = DibStride(block.width, 24) * block.height;
     const std::int64_t remaining = kMaxPictureBytes - blockBytes;
     s.cinfo.mem->max_memory_to_use = remaining > 0 ? static_cast<long>(remaining) : 1L;
     jpeg_start_decompress(&s.cinfo);
     jpeg_decompress_struct& c = s.cinfo;
     // A file changed since the info pass would not fit the block.
-    const DibHeader block = DibHeader::Read(info);
     if (block.bitsPerPixel != 24 || block.width != static_cast<std::int32_t>(c.output_width) ||
         block.height != static_cast<std::int32_t>(c.output_height)) {
         return false;
@@ -198,16 +197,4 @@ bool ReadJpegInfo(void* header, const char* path) {
 
 bool ReadJpegPixels(void* info, void* bits, const char* path) {
     return ReadJpeg(Pass::Pixels, info, bits, path);
-}
-
-bool DibImage::LoadJpeg(const char* path) {
-    std::uint8_t header[kDibHeaderSize];
-    if (!ReadJpegInfo(header, path)) return false;
-    const DibHeader h = DibHeader::Read(header);
-    if (!Allocate(h.width, h.height, 24, 0)) return false;
-    if (!ReadJpegPixels(info, nullptr, path) || !ConvertTo24()) {
-        Free();
-        return false;
-    }
-    return true;
 }

@@ -12,28 +12,9 @@
 
 namespace {
 
-using imagetest::BmpLayout;
 using imagetest::Bytes;
-using imagetest::MakeBmp;
+using imagetest::SolidBmp;
 using imagetest::TempDir;
-
-// A 24-bit BMP of one colour.
-Bytes SolidBmp(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    BmpLayout s;
-    s.width = width;
-    s.height = height;
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    s.data.assign(stride * height, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &s.data[y * stride + 3 * x];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    }
-    return MakeBmp(s);
-}
 
 // Remembers what is drawn on it.
 class RecordingDC final : public plat::DrawContext {
@@ -176,14 +157,6 @@ private:
     std::unique_ptr<soft::SoftDC> dc_;
 };
 
-bool Near(plat::ColorRef a, plat::ColorRef b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 TEST_F(DrawPictureFittedTest, DrawsASmallBmpCentredOverTheFillColour) {
     SoftTarget target;
     const std::string path = dir.Write("small.bmp", SolidBmp(100, 50, 200, 100, 48));
@@ -208,29 +181,13 @@ TEST_F(DrawPictureFittedTest, DrawsASmallBmpCentredOverTheFillColour) {
 
 TEST_F(DrawPictureFittedTest, DrawsALargeJpegHalvedOverTheWholeTarget) {
     // Quadrants red, green, blue and white.
-    std::vector<std::uint8_t> rgb(640 * 480 * 3);
-    const plat::ColorRef colours[4] = {plat::Rgb(255, 0, 0), plat::Rgb(0, 255, 0),
-                                       plat::Rgb(0, 0, 255), plat::Rgb(255, 255, 255)};
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const plat::ColorRef c = colours[(y >= 240 ? 2 : 0) + (x >= 320 ? 1 : 0)];
-            std::uint8_t* p = &rgb[(y * 640 + x) * 3];
-            p[0] = static_cast<std::uint8_t>(c);
-            p[1] = static_cast<std::uint8_t>(c >> 8);
-            p[2] = static_cast<std::uint8_t>(c >> 16);
-        }
-    }
     const std::string path = (dir.Path() / "large.jpg").string();
-    ASSERT_TRUE(imagetest::WriteJpeg(path, 640, 480, rgb, 95));
+    ASSERT_TRUE(imagetest::WriteQuadrantJpeg(path));
     SoftTarget target;
     ASSERT_TRUE(DrawPictureFitted(target.Dc(), path, 320, 240, plat::Rgb(1, 2, 3)));
-    struct Probe {
-        int x, y, quadrant;
-    };
-    const Probe probes[] = {{0, 0, 0},   {80, 60, 0},  {155, 115, 0}, {319, 0, 1},   {240, 60, 1},
-                            {0, 239, 2}, {80, 180, 2}, {319, 239, 3}, {240, 180, 3}, {165, 125, 3}};
-    for (const Probe& p : probes) {
-        EXPECT_TRUE(Near(target.ColorAt(p.x, p.y), colours[p.quadrant], 12))
+    for (const imagetest::QuadrantProbe& p : imagetest::kQuadrantProbes) {
+        EXPECT_TRUE(imagetest::NearColour(target.ColorAt(p.x, p.y),
+                                          imagetest::kQuadrantColours[p.quadrant], 12))
             << p.x << "," << p.y << ": " << std::hex << target.ColorAt(p.x, p.y);
     }
 }

@@ -111,6 +111,33 @@ inline Bytes MakeBmp(const BmpLayout& s) {
     return b;
 }
 
+// A 24-bit BMP of one colour.
+inline Bytes SolidBmp(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    BmpLayout s;
+    s.width = width;
+    s.height = height;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    s.data.assign(stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &s.data[y * stride + 3 * x];
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    }
+    return MakeBmp(s);
+}
+
+// Whether two 0x00BBGGRR colours differ by at most `tolerance` in each component.
+inline bool NearColour(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
 // The 24-bit value (blue + green << 8 + red << 16) of the pixel, y from the top row.
 inline std::uint32_t Pixel(const DibImage& image, int x, int y) {
     return PixelAt(image.info, image.bits, x, y);

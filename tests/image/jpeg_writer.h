@@ -40,4 +40,31 @@ inline bool WriteJpeg(const std::string& path, int width, int height,
     return true;
 }
 
+// The colours (0x00BBGGRR) of the quadrants of WriteQuadrantJpeg's picture: top left, top
+// right, bottom left, bottom right.
+inline constexpr std::uint32_t kQuadrantColours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
+
+// A 640 x 480 picture in four quadrants of kQuadrantColours.
+inline bool WriteQuadrantJpeg(const std::string& path) {
+    std::vector<std::uint8_t> rgb(640 * 480 * 3);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t c = kQuadrantColours[(y >= 240 ? 2 : 0) + (x >= 320 ? 1 : 0)];
+            std::uint8_t* p = &rgb[(y * 640 + x) * 3];
+            p[0] = static_cast<std::uint8_t>(c);
+            p[1] = static_cast<std::uint8_t>(c >> 8);
+            p[2] = static_cast<std::uint8_t>(c >> 16);
+        }
+    }
+    return WriteJpeg(path, 640, 480, rgb, 95);
+}
+
+// Points of WriteQuadrantJpeg's picture drawn halved on 320 x 240, with their quadrant.
+struct QuadrantProbe {
+    int x, y, quadrant;
+};
+inline constexpr QuadrantProbe kQuadrantProbes[] = {
+    {0, 0, 0},   {80, 60, 0},  {155, 115, 0}, {319, 0, 1},   {240, 60, 1},
+    {0, 239, 2}, {80, 180, 2}, {319, 239, 3}, {240, 180, 3}, {165, 125, 3}};
+
 }  // namespace imagetest

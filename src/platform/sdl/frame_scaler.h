@@ -39,8 +39,6 @@ public:
     const std::vector<SDL_Rect>& Draw(const std::uint16_t* src, int srcPitch, void* target,
                                       int targetPitch);
 
-    bool Configured() const { return bytesPerPixel_ != 0; }
-
 private:
     template <typename Fn>
     void FillTable(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask,

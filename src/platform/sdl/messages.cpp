@@ -60,6 +60,12 @@ std::intptr_t PackPoint(int x, int y) {
                                       (static_cast<std::uint32_t>(hi) << 16));
 }
 
+// The cursor shape is asked for as Windows asks: hit-test code 1 (the client area) and the
+// mouse message that caused the question.
+void QueueSetCursor(WindowHandle hwnd) {
+    Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
+}
+
 // Virtual-key codes for the keys that have one; every key is a key press all the same.
 std::uintptr_t VirtualKey(const SDL_Keysym& key) {
     const SDL_Keycode sym = key.sym;
@@ -122,7 +128,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_ENTER:
             // As on Windows, a window that the cursor enters (also by appearing under it) is
             // asked for the cursor shape at once, not only at the next move.
-            Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
+            QueueSetCursor(hwnd);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             Queue(hwnd, WM_CLOSE, 0, 0);
@@ -159,7 +165,7 @@ void Translate(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             const WindowHandle hwnd = e.motion.windowID;
             // As on Windows: the cursor shape is asked for before each move is reported.
-            Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
+            QueueSetCursor(hwnd);
             Queue(hwnd, WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
             break;
         }

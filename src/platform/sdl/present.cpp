@@ -29,7 +29,6 @@ struct Presentation {
     SDL_Renderer* renderer = nullptr;
     bool ownRenderer = false;
     SDL_Window* rendererWindow = nullptr;  // the window set up for frames, by either way
-    std::uint32_t rendererWindowId = 0;
     bool useSurface = false;  // frames go to the window's pixel buffer, not to `renderer`
     SDL_Texture* texture = nullptr;
     std::uint32_t textureFormat = SDL_PIXELFORMAT_UNKNOWN;
@@ -57,11 +56,8 @@ Presentation state;
 std::atomic<bool> exposed{false};
 std::atomic<std::uint32_t> exposedWindowId{0};
 
-void DropTexture() {
-    if (state.texture != nullptr) {
-        SDL_DestroyTexture(state.texture);
-        state.texture = nullptr;
-    }
+void ForgetTexture() {
+    state.texture = nullptr;
     state.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     state.textureWidth = 0;
     state.textureHeight = 0;
@@ -80,16 +76,28 @@ void ForgetSurface() {
     exposedWindowId = 0;
 }
 
+void DropTexture() {
+    if (state.texture != nullptr) {
+        SDL_DestroyTexture(state.texture);
+    }
+    ForgetTexture();
+}
+
+// Forgets the renderer, its texture and the window's buffer without destroying any of them.
+void ForgetRenderer() {
+    ForgetTexture();
+    state.renderer = nullptr;
+    state.ownRenderer = false;
+    state.rendererWindow = nullptr;
+    ForgetSurface();
+}
+
 void DropRenderer() {
     DropTexture();
     if (state.renderer != nullptr && state.ownRenderer) {
         SDL_DestroyRenderer(state.renderer);
     }
-    state.renderer = nullptr;
-    state.ownRenderer = false;
-    state.rendererWindow = nullptr;
-    state.rendererWindowId = 0;
-    ForgetSurface();
+    ForgetRenderer();
 }
 
 // The window is gone when SDL no longer knows its id: its owner destroyed it without detaching
@@ -101,13 +109,7 @@ bool Vanished(SDL_Window* window, std::uint32_t id) {
 
 void ForgetWindow(SDL_Window* window) {
     if (state.rendererWindow == window) {
-        state.texture = nullptr;
-        state.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
-        state.renderer = nullptr;
-        state.ownRenderer = false;
-        state.rendererWindow = nullptr;
-        state.rendererWindowId = 0;
-        ForgetSurface();
+        ForgetRenderer();
     }
     if (state.savedWindow == window) {
         state.savedWindow = nullptr;
@@ -292,8 +294,7 @@ bool PrepareWindow(SDL_Window* window) {
     if (renderer == nullptr && !state.bufferUnusable && RendersInSoftware()) {
         state.useSurface = true;
         state.rendererWindow = window;
-        state.rendererWindowId = SDL_GetWindowID(window);
-        exposedWindowId = state.rendererWindowId;
+        exposedWindowId = SDL_GetWindowID(window);
         // Added anew each time, since SDL forgets its watches when it is shut down.
         SDL_DelEventWatch(WatchExposure, nullptr);
         SDL_AddEventWatch(WatchExposure, nullptr);
@@ -313,7 +314,6 @@ bool PrepareWindow(SDL_Window* window) {
     state.renderer = renderer;
     state.ownRenderer = own;
     state.rendererWindow = window;
-    state.rendererWindowId = SDL_GetWindowID(window);
     return true;
 }
 

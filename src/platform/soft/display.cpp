@@ -206,12 +206,6 @@ const std::uint16_t* SoftBackend::PrimaryPixels(int& pitchPixels) const {
     return state_->screen ? state_->screen->data() : nullptr;
 }
 
-int SoftBackend::ScreenWidth() const {
-    return state_->modeWidth;
-}
-int SoftBackend::ScreenHeight() const {
-    return state_->modeHeight;
-}
 int SoftBackend::LiveSurfaces() const {
     return static_cast<int>(state_->surfaces.size());
 }

@@ -89,8 +89,6 @@ public:
     // The screen: what the primary surface holds, kept after it is released. Null before the
     // first display mode was set.
     const std::uint16_t* PrimaryPixels(int& pitchPixels) const;
-    int ScreenWidth() const;
-    int ScreenHeight() const;
 
     // Bookkeeping for tests.
     int LiveSurfaces() const;

@@ -69,6 +69,8 @@ private:
     std::uint16_t* Row(int y) const { return pixels_ + y * (pitchBytes_ / 2); }
     bool Busy() const { return locked_ || dc_ != nullptr; }
     bool IsKeyed(std::uint16_t pixel) const;
+    // The pixels of `r`, row after row without padding.
+    std::vector<std::uint16_t> Snapshot(const plat::Rect& r) const;
     void Written();
 
     std::shared_ptr<SoftState> state_;

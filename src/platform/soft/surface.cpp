@@ -57,6 +57,15 @@ bool SoftSurface::IsKeyed(std::uint16_t pixel) const {
     return hasKey_ && pixel >= keyLow_ && pixel <= keyHigh_;
 }
 
+std::vector<std::uint16_t> SoftSurface::Snapshot(const plat::Rect& r) const {
+    const auto w = static_cast<std::size_t>(r.right - r.left);
+    std::vector<std::uint16_t> copy(w * static_cast<std::size_t>(r.bottom - r.top));
+    for (int j = r.top; j < r.bottom; ++j) {
+        std::memcpy(&copy[static_cast<std::size_t>(j - r.top) * w], Row(j) + r.left, w * 2);
+    }
+    return copy;
+}
+
 void SoftSurface::Written() {
     if (state_->primary == this && memory_ == state_->screen) state_->PresentScreen();
 }
@@ -95,14 +104,8 @@ plat::Result SoftSurface::BltFast(std::int32_t x, std::int32_t y, plat::Surface*
     if (w == 0 || h == 0) return plat::kOk;
 
     // Copying within one surface: read from a snapshot of the source rows.
-    std::vector<std::uint16_t> snapshot;
-    if (src == this) {
-        snapshot.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int j = 0; j < h; ++j) {
-            std::memcpy(&snapshot[static_cast<std::size_t>(j) * static_cast<std::size_t>(w)],
-                        src->Row(r.top + j) + r.left, static_cast<std::size_t>(w) * 2);
-        }
-    }
+    const std::vector<std::uint16_t> snapshot =
+        src == this ? Snapshot(r) : std::vector<std::uint16_t>();
     const bool keyed = (flags & plat::DDBLTFAST_SRCCOLORKEY) != 0 && src->hasKey_;
     for (int j = 0; j < h; ++j) {
         const std::uint16_t* from =
@@ -151,14 +154,8 @@ plat::Result SoftSurface::Blt(const plat::Rect* dstRect, plat::Surface* source,
     if (sw == 0 || sh == 0) return kInvalidRect;
 
     // Nearest neighbour: destination pixel i shows source pixel i * sw / dw.
-    std::vector<std::uint16_t> snapshot;
-    if (src == this) {
-        snapshot.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
-        for (int j = 0; j < sh; ++j) {
-            std::memcpy(&snapshot[static_cast<std::size_t>(j) * static_cast<std::size_t>(sw)],
-                        Row(s.top + j) + s.left, static_cast<std::size_t>(sw) * 2);
-        }
-    }
+    const std::vector<std::uint16_t> snapshot =
+        src == this ? Snapshot(s) : std::vector<std::uint16_t>();
     const bool keyed = (flags & plat::DDBLT_KEYSRC) != 0 && src->hasKey_;
     for (int j = 0; j < dh; ++j) {
         const int sy = static_cast<int>(static_cast<std::int64_t>(j) * sh / dh);

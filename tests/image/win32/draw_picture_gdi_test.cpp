@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "image/draw_picture.h"
 #include "image/image_test_util.h"
@@ -53,26 +52,9 @@ private:
     void* bits_ = nullptr;
 };
 
-bool Near(COLORREF a, COLORREF b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 TEST(DrawPictureFittedGdi, SmallBmpCentredOverTheFillColour) {
     imagetest::TempDir dir;
-    imagetest::BmpLayout s;
-    s.width = 100;
-    s.height = 50;
-    s.data.assign(300 * 50, 0);
-    for (std::size_t i = 0; i < s.data.size(); i += 3) {
-        s.data[i] = 48;  // blue
-        s.data[i + 1] = 100;
-        s.data[i + 2] = 200;
-    }
-    const std::string path = dir.Write("small.bmp", imagetest::MakeBmp(s));
+    const std::string path = dir.Write("small.bmp", imagetest::SolidBmp(100, 50, 200, 100, 48));
     DibSectionDC target(320, 240);
     ASSERT_TRUE(target.Ok());
     win32::HdcDrawContext dc(target.Dc());
@@ -88,31 +70,15 @@ TEST(DrawPictureFittedGdi, SmallBmpCentredOverTheFillColour) {
 
 TEST(DrawPictureFittedGdi, LargeJpegHalvedOverTheWholeTarget) {
     imagetest::TempDir dir;
-    std::vector<std::uint8_t> rgb(640 * 480 * 3);
-    const COLORREF colours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-                                 RGB(255, 255, 255)};
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const COLORREF c = colours[(y >= 240 ? 2 : 0) + (x >= 320 ? 1 : 0)];
-            std::uint8_t* p = &rgb[(y * 640 + x) * 3];
-            p[0] = GetRValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetBValue(c);
-        }
-    }
     const std::string path = (dir.Path() / "large.jpg").string();
-    ASSERT_TRUE(imagetest::WriteJpeg(path, 640, 480, rgb, 95));
+    ASSERT_TRUE(imagetest::WriteQuadrantJpeg(path));
     DibSectionDC target(320, 240);
     ASSERT_TRUE(target.Ok());
     win32::HdcDrawContext dc(target.Dc());
     ASSERT_TRUE(DrawPictureFitted(dc, path, 320, 240, RGB(1, 2, 3)));
-    struct Probe {
-        int x, y, quadrant;
-    };
-    const Probe probes[] = {{0, 0, 0},   {80, 60, 0},  {155, 115, 0}, {319, 0, 1},   {240, 60, 1},
-                            {0, 239, 2}, {80, 180, 2}, {319, 239, 3}, {240, 180, 3}, {165, 125, 3}};
-    for (const Probe& p : probes) {
-        EXPECT_TRUE(Near(target.At(p.x, p.y), colours[p.quadrant], 6))
+    for (const imagetest::QuadrantProbe& p : imagetest::kQuadrantProbes) {
+        EXPECT_TRUE(
+            imagetest::NearColour(target.At(p.x, p.y), imagetest::kQuadrantColours[p.quadrant], 6))
             << p.x << "," << p.y << ": " << std::hex << target.At(p.x, p.y);
     }
 }
