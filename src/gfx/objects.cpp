@@ -145,6 +145,7 @@ int klDrawSwapObject(const char* name, int id) {
     klDrawTrace("make filename\n");
     // The object restore passes the entry's own name: the copy may overlap itself.
     std::memmove(object.name, name, length + 1);
+    // The entry keeps its colour key; the new surface is given the same one.
     const std::uint32_t key = object.colorKey;
 
     klDrawTrace("load\n");

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
-#include <string>
 #include <thread>
 
 #include "common/memory_profile.h"
