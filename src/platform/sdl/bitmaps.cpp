@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/file_reader.h"
 #include "platform/draw_context.h"
 #include "platform/sdl/embedded_resources.h"
 #include "platform/soft/soft_bitmap.h"
@@ -66,14 +67,15 @@ std::unique_ptr<Bitmap> LoadBitmapFile(const char* path) {
     if (path == nullptr || *path == '\0') {
         return nullptr;
     }
-    std::FILE* file = std::fopen(path, "rb");
+    // Only a regular file: opening a named pipe or a device would wait or never end.
+    std::FILE* file = OpenPictureStream(path);
     if (file == nullptr) {
         return nullptr;
     }
     struct stat info {};
     std::vector<std::uint8_t> bytes;
-    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-              info.st_size <= kMaxBmpFileBytes;
+    bool ok =
+        fstat(fileno(file), &info) == 0 && info.st_size > 0 && info.st_size <= kMaxBmpFileBytes;
     if (ok) {
         bytes.resize(static_cast<std::size_t>(info.st_size));
         ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -114,12 +114,17 @@ TEST_F(SdlBitmaps, FilesLoadAndBadFilesGiveNothing) {
     std::vector<std::uint8_t> good = MakeBmp(5, 4, 0x00FF00);
     std::vector<std::uint8_t> cut(good.begin(), good.end() - 10);
     std::string goodPath = write("good.bmp", good);
+    // A named pipe without a writer: opening it must not wait for one.
+    const std::string pipePath = dir + "/pipe.bmp";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
     std::string paths[] = {
         write("cut.bmp", cut),
         write("empty.bmp", {}),
         write("junk.bmp", std::vector<std::uint8_t>(100, 0x42)),
         dir + "/missing.bmp",
         dir,  // a directory
+        pipePath,
+        "/dev/zero",
         "",
     };
 
@@ -133,7 +138,7 @@ TEST_F(SdlBitmaps, FilesLoadAndBadFilesGiveNothing) {
     }
     EXPECT_EQ(plat::LoadBitmapFile(nullptr), nullptr);
 
-    for (const char* name : {"good.bmp", "cut.bmp", "empty.bmp", "junk.bmp"}) {
+    for (const char* name : {"good.bmp", "cut.bmp", "empty.bmp", "junk.bmp", "pipe.bmp"}) {
         unlink((dir + "/" + name).c_str());
     }
     rmdir(dir.c_str());
