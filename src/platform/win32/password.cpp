@@ -2,33 +2,14 @@
 // PASSWORD.CPL and "PwdChangePasswordA" of MPR.DLL. Both libraries are loaded by their full
 // path in the system directory, never by bare name, so a file of the same name in the current
 // or the saver's directory is never picked up.
-#include <windows.h>
-
-#include <string>
-
 #include "platform/password.h"
+
+// After the seam header: windows.h defines macros named like the seam's constants.
+#include "platform/win32/system_library.h"
 
 namespace plat {
 
 namespace {
-
-// The full path of `name` in the system directory; empty when the directory is unknown.
-std::string SystemLibraryPath(const char* name) {
-    char dir[MAX_PATH];
-    const UINT len = GetSystemDirectoryA(dir, MAX_PATH);
-    if (len == 0 || len >= MAX_PATH) return {};
-    std::string path(dir, len);
-    if (path.back() != '\\') path += '\\';
-    path += name;
-    return path;
-}
-
-HMODULE LoadSystemLibrary(const char* name) {
-    const std::string path = SystemLibraryPath(name);
-    if (path.empty()) return nullptr;
-    // The library's own dependencies are looked up next to it first.
-    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
 
 template <typename F>
 F Entry(HMODULE module, const char* name) {
@@ -65,7 +46,7 @@ bool SystemVerifyScreenSaverPassword(WindowHandle window, void (*beforeDialog)()
     // The NT platform checks the password itself.
     if (IsNtPlatform()) return true;
     if (UsePassword() == 0) return true;
-    HMODULE lib = LoadSystemLibrary("PASSWORD.CPL");
+    HMODULE lib = win32::LoadSystemLibrary("PASSWORD.CPL");
     if (!lib) return true;
     bool allowed = true;
     using VerifyFn = BOOL(WINAPI*)(HWND);
@@ -80,7 +61,7 @@ bool SystemVerifyScreenSaverPassword(WindowHandle window, void (*beforeDialog)()
 }  // namespace detail
 
 void ChangeScreenSaverPassword(WindowHandle parent) {
-    HMODULE lib = LoadSystemLibrary("MPR.DLL");
+    HMODULE lib = win32::LoadSystemLibrary("MPR.DLL");
     if (!lib) return;
     using ChangeFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
     if (auto change = Entry<ChangeFn>(lib, "PwdChangePasswordA"))

@@ -18,7 +18,8 @@ HMODULE LoadSystemLibrary(const char* fileName) {
         path[length++] = '\\';
     }
     std::memcpy(path + length, fileName, nameLength + 1);
-    return ::LoadLibraryA(path);
+    // The library's own dependencies are looked up next to it first.
+    return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 FARPROC SystemProc(const char* fileName, const char* procName) {

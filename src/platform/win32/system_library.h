@@ -8,7 +8,7 @@
 namespace win32 {
 
 // The DLL `fileName` ("ddraw.dll") of the system directory; null when it cannot be loaded.
-// The module stays loaded for the life of the process.
+// The module stays loaded for the life of the process unless the caller frees it again.
 HMODULE LoadSystemLibrary(const char* fileName);
 
 // The address of `procName` in the system DLL `fileName`, null when either is missing.
