@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/app.h"
+#include "platform/config_dialog.h"
 #include "platform/types.h"
 
 // The product title: the profile name of the settings, the saver window's caption and the
@@ -56,5 +57,3 @@ plat::CWnd* CreateSaverWindow(const char* caption);
 plat::CWnd* CreatePreviewWindow(plat::WindowHandle parent, const char* caption);
 // The system's password change, its dialog owned by `window`.
 void RunChangePassword(plat::WindowHandle window);
-// Shows the configuration dialog and returns when it is closed.
-void RunConfigDialog();

@@ -1,4 +1,4 @@
 // The configuration mode's entry. The dialog itself is not built yet; the mode shows nothing.
-#include "shell/saver_app.h"
+#include "platform/config_dialog.h"
 
 void RunConfigDialog() {}

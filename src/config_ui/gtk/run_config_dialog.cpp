@@ -1,4 +1,4 @@
 // Linux has no configuration dialog: the configure mode writes the settings back and ends.
-#include "shell/saver_app.h"
+#include "platform/config_dialog.h"
 
 void RunConfigDialog() {}

@@ -1,0 +1,113 @@
+// What the configuration dialog means, without any toolkit: the choice lists and their texts,
+// the clamping when the pages open, what OK stores and in which order, the background page's
+// kind and control states, the about box's texts and the picture file filters. The Windows
+// dialog and the GTK dialog are two views over this one model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/settings.h"
+
+namespace config {
+
+// Dialog and page captions, button texts (UTF-8).
+inline constexpr const char* kDialogCaption = "設定";
+inline constexpr const char* kTabCaptions[3] = {"　基本　", "　効果　", "　背景　"};
+inline constexpr const char* kAboutCaption = "バージョン情報";
+
+// One choice list of the basic and effect pages: its setting and its items, index 0 first;
+// the item index is the stored value.
+struct ChoiceList {
+    int controlId;
+    const char* label;  // with its mnemonic, as the page shows it
+    std::int32_t SaverSettingsRecord::*setting;
+    int count;
+    const char* const* items;
+};
+
+// The five lists in the order their items are listed: gloss, smoothness, speed, force (the
+// basic page) and the drop count (the effect page).
+enum ChoiceIndex : int { kGloss = 0, kSmoothness, kSpeed, kForce, kDropCount, kChoiceCount };
+const ChoiceList& Choice(int index);
+
+// The three drop-place check boxes of the effect page.
+struct FlagBox {
+    int controlId;
+    const char* label;
+    std::int32_t SaverSettingsRecord::*setting;
+};
+enum FlagIndex : int { kRandom = 0, kCenter, kCorner, kFlagCount };
+const FlagBox& Flag(int index);
+
+// The four background kinds, the radio buttons of the background page in their order.
+inline constexpr int kBackgroundKinds = 4;
+inline constexpr const char* kBackgroundLabels[kBackgroundKinds] = {
+    "テクノビーチ(&B)", "テクノマリン(&M)", "画像選択(&U)", "単色塗りつぶし(&F)"};
+
+// Clamps the settings a page shows, as each page does when it opens: a choice outside its
+// list becomes 0 in SaverSettings. The basic page clamps wDecay, wFrameRate, wLight, wSmooth in
+// that order; the effect page eBPS (the flags are left as stored); the background page bkType.
+void ClampBasicPage(SaverSettingsRecord& s);
+void ClampEffectPage(SaverSettingsRecord& s);
+void ClampBackgroundPage(SaverSettingsRecord& s);
+
+// The value a choice list shows for a stored value (out of range shows item 0).
+int ShownChoice(int index, const SaverSettingsRecord& s);
+
+// Which radio button is checked, 0..3 from the first checked of the four; 3 when none is.
+int BackgroundKindFromRadios(bool beach, bool marine, bool picture, bool color);
+
+// The enabled state of the background page's controls for a kind.
+struct BackgroundControlStates {
+    bool colorEnabled;     // the colour button and its label "背景色："
+    bool pictureLabel;     // the label "画像："
+    bool pathEnabledLook;  // the path label drawn as enabled (it is never really disabled)
+    bool browseEnabled;    // the "…" button
+};
+BackgroundControlStates StatesForKind(int kind);
+
+// Every control's state, as OK reads them from the three pages.
+struct DialogValues {
+    int choices[kChoiceCount] = {};  // selected item index per list (ChoiceIndex)
+    bool flags[kFlagCount] = {};     // checked per box (FlagIndex)
+    int kind = 0;                    // from BackgroundKindFromRadios
+    std::uint32_t color = 0;         // 0x00BBGGRR
+    std::string path;                // the path label's full text
+};
+
+// The values the dialog shows when it opens, after the pages' clamping (which it applies to
+// `s` first, as the pages do).
+DialogValues OpenDialog(SaverSettingsRecord& s);
+
+// OK: stores every control into `s` in the dialog's order (wDecay, wFrameRate, wLight, wSmooth,
+// eBPS, eRandom, eCenter, eCorner, bkType, bkColor, bkImagePath), without validating anything.
+void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s);
+
+// The about box.
+inline constexpr const char* kVersionLine = "Wavelle Version2.00";
+inline constexpr const char* kHomePage = "https://wavelle.example/";
+inline constexpr const char* kHomePageTip = "Orvanta ホームページ";
+inline constexpr const char* kNoticeLine = "Copyright (C) 2026 Orvanta. All rights reserved.";
+inline constexpr const char* kTotalTimeLabel = "総起動時間：";
+inline constexpr const char* kTotalTimeNote = "（設定中を除く）";
+inline constexpr const char* kLinkFailedText = "リンクのオープンに失敗しました";
+inline constexpr const char* kLinkFailedCaption = "エラー";
+// The total run time: "%d時間%d分%d秒", "%d分%d秒" or "%d秒" (hours not folded into days).
+std::string TotalRunTimeText(std::uint32_t milliseconds);
+
+// The picture file filters of the background page's file chooser, all supported first.
+struct FileFilter {
+    const char* name;
+    const char* patterns;  // "*.bmp; *.jpg", as the Windows dialog lists them
+    int extensionCount;
+    const char* const* extensions;  // without the dot, lower case: match case-insensitively
+};
+inline constexpr int kFileFilterCount = 4;
+const FileFilter& Filter(int index);
+// The Windows file dialog's filter string: pairs separated by "|", ended by "||".
+std::string FilterString();
+// True when `fileName` ends in one of the filter's extensions, in any letter case.
+bool FilterMatches(const FileFilter& filter, const std::string& fileName);
+
+}  // namespace config
