@@ -3,6 +3,8 @@
 // the error instead, for the whole process, so no X error (ours or the SDL layer's) can end it.
 #include "platform/foreign_window.h"
 
+#include "platform/sdl/sdl_windows.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -60,5 +62,16 @@ bool ForeignWindowGone(WindowHandle window) {
     XWindowAttributes attrs{};
     return !Attributes(window, attrs);
 }
+
+namespace sdl {
+
+bool RootWindowOfDisplay(WindowHandle& root) {
+    Display* display = Connection();
+    if (!display) return false;
+    root = static_cast<WindowHandle>(DefaultRootWindow(display));
+    return true;
+}
+
+}  // namespace sdl
 
 }  // namespace plat

@@ -190,15 +190,31 @@ void Translate(const SDL_Event& e) {
 }  // namespace
 
 // A window made from another program's window goes when that window goes, as a child window
-// goes with its parent on Windows. Looked at a few times a second.
-void DestroyOrphans() {
+// goes with its parent on Windows, and takes that window's size when it changes (SDL does not
+// watch other programs' windows). Looked at a few times a second.
+void FollowForeignWindows() {
     static std::uint32_t lastLook = 0;
     const std::uint32_t now = TimeGetTime();
     if (now - lastLook < 100) return;
     lastLook = now;
     std::vector<WindowHandle> gone;
-    for (const auto& [handle, rec] : Get().windows)
-        if (rec.foreign && ForeignWindowGone(rec.foreignId)) gone.push_back(handle);
+    for (auto& [handle, rec] : Get().windows) {
+        if (!rec.foreign) continue;
+        Rect client;
+        if (!GetForeignClientRect(rec.foreignId, client)) {
+            gone.push_back(handle);
+            continue;
+        }
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(rec.window, &w, &h);
+        if (w != client.right || h != client.bottom) {
+            // The size SDL keeps for the window, and so the size of its pixel buffer. The X
+            // window has that size already.
+            SDL_SetWindowSize(rec.window, client.right, client.bottom);
+            rec.needsPaint = true;
+        }
+    }
     for (WindowHandle handle : gone)
         if (WindowRecord* rec = Find(handle)) rec->wnd->DestroyWindow();
 }
@@ -207,7 +223,7 @@ void PumpEvents() {
     if (!Get().videoReady) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
-    DestroyOrphans();
+    FollowForeignWindows();
 }
 
 }  // namespace plat::sdl

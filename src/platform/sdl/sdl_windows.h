@@ -57,4 +57,7 @@ WindowRecord* Find(WindowHandle hwnd);
 // The product's --window switch.
 void SetWindowed(bool windowed);
 
+// The X display can be opened: true, with the id of its default screen's root window.
+bool RootWindowOfDisplay(WindowHandle& root);
+
 }  // namespace plat::sdl
