@@ -284,10 +284,9 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         return false;
     }
     if (hack) {
-        if (out.root && out.windowId != 0) {
-            error = "--root and --window-id each name the window to draw into: give one";
-            return false;
-        }
+        // xscreensaver's settings program previews a hack by adding --window-id to its
+        // command, which already says --root: the window named by its id wins.
+        if (out.windowId != 0) out.root = false;
         if (out.windowed || !out.modeWords.empty()) {
             error = std::string(out.root ? "--root" : "--window-id") +
                     " draws into another program's window and takes no other mode";

@@ -84,6 +84,17 @@ sleep 1
 e2e_shot "$E2E_OUT/wide-b.png"
 check_fit "$E2E_OUT/wide-a.png" "$E2E_OUT/wide-b.png" 400x200 266x200+67+0 67x200+0+0 \
     67x200+333+0 wide
+# Another window over it for a moment: the bar it covered is drawn black again.
+"$xwindow" 120 100 >"$E2E_OUT/cover.id" &
+cover=$!
+sleep 0.7
+kill -USR1 "$cover"
+wait "$cover"
+sleep 0.7
+e2e_shot "$E2E_OUT/uncovered.png"
+[ "$(brightest "$E2E_OUT/uncovered.png" 67x200+50+50)" = 0 ] ||
+    e2e_fail "the bar was not drawn again when the window was uncovered"
+
 # 2. Resized to 300 x 400: the picture is 300 x 225 at y 87, bars above and below.
 xdotool windowsize "$wid" 300 400 || e2e_fail "xdotool windowsize"
 sleep 1.5

@@ -44,7 +44,6 @@ bad_lines=(
     "--color #12345"
     "--window-id 0"
     "--window-id 0xZZ"
-    "--window-id 12 --root"
     "--root /s"
     "--snapshot $E2E_OUT/x.bmp --window"
     "--frames 3 /s"

@@ -36,6 +36,7 @@ TEST(ProgramOptions, ValidLines) {
         {{"--root"}, ProgramAction::kHack, {}},
         {{"--root", "--background", "color", "--color", "#102030"}, ProgramAction::kHack, {}},
         {{"--window-id", "0x1a"}, ProgramAction::kHack, {}},
+        {{"--root", "--light", "2", "--window-id", "77"}, ProgramAction::kHack, {}},
         {{"--snapshot", "o.bmp", "--speed", "4"}, ProgramAction::kSnapshot, {}},
         {{"--light", "99", "--help"}, ProgramAction::kHelp, {}},
         {{"/c", "--version"}, ProgramAction::kVersion, {}},
@@ -118,7 +119,6 @@ TEST(ProgramOptions, InvalidLinesSayWhatIsWrong) {
         {"--window-id", "-5"},
         {"--window-id", "0x100000000"},
         {"--window-id", "4294967296"},
-        {"--window-id", "12", "--root"},
         {"--root", "/s"},
         {"--root", "--window"},
         {"--window-id", "5", "/p", "5"},
@@ -140,6 +140,15 @@ TEST(ProgramOptions, InvalidLinesSayWhatIsWrong) {
         EXPECT_FALSE(error.empty()) << Join(args);
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+TEST(ProgramOptions, AWindowIdWinsOverRoot) {
+    // As xscreensaver's settings program previews a hack: its command, then --window-id.
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions({"--root", "--window-id", "0x400007"}, o, error)) << error;
+    EXPECT_FALSE(o.root);
+    EXPECT_EQ(o.windowId, 0x400007u);
 }
 
 TEST(ProgramOptions, WindowIds) {

@@ -20,7 +20,7 @@ namespace {
 
 const char kVersion[] = "2.00";
 
-// The window a hack run draws into: the one --window-id names, or for --root the one of
+// The window a hack run draws into: the one --window-id names, else for --root the one of
 // $XSCREENSAVER_WINDOW when it is set, else the root window. 0, with a message printed, when
 // there is no display or no such window.
 WindowHandle HackTarget(const ProgramOptions& options) {

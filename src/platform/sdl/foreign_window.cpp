@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <set>
 
 namespace plat {
 
@@ -64,6 +65,24 @@ bool ForeignWindowGone(WindowHandle window) {
 }
 
 namespace sdl {
+
+bool ForeignWindowUncovered(WindowHandle window) {
+    if (window == 0 || window > 0x1FFFFFFFu) return false;
+    Display* display = Connection();
+    if (!display) return false;
+    // Any number of programs may ask for a window's exposures; this asks on our own connection.
+    static std::set<WindowHandle> watched;
+    if (watched.insert(window).second) {
+        XSelectInput(display, static_cast<Window>(window), ExposureMask);
+        XSync(display, False);
+        return false;
+    }
+    bool uncovered = false;
+    XEvent event;
+    while (XCheckWindowEvent(display, static_cast<Window>(window), ExposureMask, &event))
+        uncovered = true;
+    return uncovered;
+}
 
 bool RootWindowOfDisplay(WindowHandle& root) {
     Display* display = Connection();

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/foreign_window.h"
 #include "platform/messages.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/window.h"
 
@@ -213,6 +214,11 @@ void FollowForeignWindows() {
             // window has that size already.
             SDL_SetWindowSize(rec.window, client.right, client.bottom);
             rec.needsPaint = true;
+        }
+        // Nor does SDL see it uncovered: then all of it is drawn and sent again.
+        if (ForeignWindowUncovered(rec.foreignId)) {
+            rec.needsPaint = true;
+            ::sdl::PresentationUncovered(rec.window);
         }
     }
     for (WindowHandle handle : gone)

@@ -446,6 +446,12 @@ void PresentationUseWindowOf(std::uintptr_t handle) {
     state.keepAttached = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+void PresentationUncovered(SDL_Window* window) {
+    if (window != nullptr && window == state.rendererWindow) {
+        exposed = true;
+    }
+}
+
 void SetPresentationWindowed(bool windowed) {
     state.windowed = windowed;
 }

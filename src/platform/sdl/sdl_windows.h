@@ -57,6 +57,10 @@ WindowRecord* Find(WindowHandle hwnd);
 // The product's --window switch.
 void SetWindowed(bool windowed);
 
+// Part of `window`, another program's X window, was uncovered since the last call (which is
+// false the first time: it starts the watch).
+bool ForeignWindowUncovered(WindowHandle window);
+
 // The X display can be opened: true, with the id of its default screen's root window.
 bool RootWindowOfDisplay(WindowHandle& root);
 
