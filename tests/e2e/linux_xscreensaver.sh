@@ -75,8 +75,8 @@ settings_check() {  # settings_check XML LOG: runs the settings program with XML
     sleep 2
     xdotool search --name '^xscreensaver-settings$' >/dev/null 2>&1 ||
         e2e_fail "the settings program did not come up: $(head -5 "$2")"
-    $asroot pkill -u "$user" -x xscreensaver-se 2>/dev/null
-    $asroot pkill -u "$user" -f 'xscreensaver-settings' 2>/dev/null
+    # unshare, sh and setpriv each exec the next: the process started is the settings program.
+    $asroot kill "$settings" 2>/dev/null
     wait "$settings" 2>/dev/null
     settings=
 }
