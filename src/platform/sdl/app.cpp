@@ -8,7 +8,8 @@
 
 #include "platform/app.h"
 #include "platform/foreign_window.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/x_windows.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 #include "shell/program_options.h"

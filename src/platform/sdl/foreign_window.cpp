@@ -3,7 +3,7 @@
 // the error instead, for the whole process, so no X error (ours or the SDL layer's) can end it.
 #include "platform/foreign_window.h"
 
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/x_windows.h"
 
 #include <X11/Xlib.h>
 
@@ -64,14 +64,16 @@ bool ForeignWindowGone(WindowHandle window) {
     return !Attributes(window, attrs);
 }
 
+}  // namespace plat
+
 namespace sdl {
 
-bool ForeignWindowUncovered(WindowHandle window) {
+bool ForeignWindowUncovered(plat::WindowHandle window) {
     if (window == 0 || window > 0x1FFFFFFFu) return false;
-    Display* display = Connection();
+    Display* display = plat::Connection();
     if (!display) return false;
     // Any number of programs may ask for a window's exposures; this asks on our own connection.
-    static std::set<WindowHandle> watched;
+    static std::set<plat::WindowHandle> watched;
     if (watched.insert(window).second) {
         XSelectInput(display, static_cast<Window>(window), ExposureMask);
         XSync(display, False);
@@ -84,13 +86,11 @@ bool ForeignWindowUncovered(WindowHandle window) {
     return uncovered;
 }
 
-bool RootWindowOfDisplay(WindowHandle& root) {
-    Display* display = Connection();
+bool RootWindowOfDisplay(plat::WindowHandle& root) {
+    Display* display = plat::Connection();
     if (!display) return false;
-    root = static_cast<WindowHandle>(DefaultRootWindow(display));
+    root = static_cast<plat::WindowHandle>(DefaultRootWindow(display));
     return true;
 }
 
 }  // namespace sdl
-
-}  // namespace plat
