@@ -18,8 +18,10 @@ export XDG_CONFIG_HOME="$E2E_OUT/config"
 mkdir -p "$XDG_CONFIG_HOME/Orvanta"
 ini="$XDG_CONFIG_HOME/Orvanta/Wavelle.ini"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-# SIGTERM must end the hack within this many milliseconds.
-term_bound=${WAVELLE_HACK_TERM_MS:-1500}
+# SIGTERM must end the hack within this many milliseconds. The teardown stores TotalTime, and
+# the INI file is replaced safely (written, flushed to disk, renamed): on a busy machine the
+# flush alone has taken two seconds, so the bound is generous; the time taken is printed.
+term_bound=${WAVELLE_HACK_TERM_MS:-5000}
 cleanup() {
     [ -n "${hack:-}" ] && kill "$hack" 2>/dev/null
     [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null

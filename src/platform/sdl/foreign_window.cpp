@@ -5,10 +5,11 @@
 
 #include "platform/sdl/x_windows.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <set>
 
 namespace plat {
 
@@ -68,22 +69,16 @@ bool ForeignWindowGone(WindowHandle window) {
 
 namespace sdl {
 
-bool ForeignWindowUncovered(plat::WindowHandle window) {
-    if (window == 0 || window > 0x1FFFFFFFu) return false;
-    Display* display = plat::Connection();
-    if (!display) return false;
-    // Any number of programs may ask for a window's exposures; this asks on our own connection.
-    static std::set<plat::WindowHandle> watched;
-    if (watched.insert(window).second) {
-        XSelectInput(display, static_cast<Window>(window), ExposureMask);
-        XSync(display, False);
-        return false;
+void WatchForeignWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return;
     }
-    bool uncovered = false;
-    XEvent event;
-    while (XCheckWindowEvent(display, static_cast<Window>(window), ExposureMask, &event))
-        uncovered = true;
-    return uncovered;
+    // Any number of clients may ask for these events of a window; input is not asked for.
+    XSelectInput(info.info.x11.display, info.info.x11.window, StructureNotifyMask | ExposureMask);
+    XFlush(info.info.x11.display);
 }
 
 bool RootWindowOfDisplay(plat::WindowHandle& root) {

@@ -6,9 +6,7 @@
 #include "platform/clock.h"
 #include "platform/foreign_window.h"
 #include "platform/messages.h"
-#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
-#include "platform/sdl/x_windows.h"
 #include "platform/window.h"
 
 namespace sdl {
@@ -186,36 +184,15 @@ void Translate(const SDL_Event& e) {
 }  // namespace
 
 // A window made from another program's window goes when that window goes, as a child window
-// goes with its parent on Windows, and takes that window's size when it changes (SDL does not
-// watch other programs' windows). Looked at a few times a second.
-void FollowForeignWindows() {
+// goes with its parent on Windows. Looked at a few times a second.
+void DestroyOrphans() {
     static std::uint32_t lastLook = 0;
     const std::uint32_t now = plat::TimeGetTime();
     if (now - lastLook < 100) return;
     lastLook = now;
     std::vector<WindowHandle> gone;
-    for (auto& [handle, rec] : Get().windows) {
-        if (!rec.foreign) continue;
-        plat::Rect client;
-        if (!plat::GetForeignClientRect(rec.foreignId, client)) {
-            gone.push_back(handle);
-            continue;
-        }
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(rec.window, &w, &h);
-        if (w != client.right || h != client.bottom) {
-            // The size SDL keeps for the window, and so the size of its pixel buffer. The X
-            // window has that size already.
-            SDL_SetWindowSize(rec.window, client.right, client.bottom);
-            rec.needsPaint = true;
-        }
-        // Nor does SDL see it uncovered: then all of it is drawn and sent again.
-        if (ForeignWindowUncovered(rec.foreignId)) {
-            rec.needsPaint = true;
-            PresentationUncovered(rec.window);
-        }
-    }
+    for (const auto& [handle, rec] : Get().windows)
+        if (rec.foreign && plat::ForeignWindowGone(rec.foreignId)) gone.push_back(handle);
     for (WindowHandle handle : gone)
         if (WindowRecord* rec = Find(handle)) rec->wnd->DestroyWindow();
 }
@@ -224,7 +201,7 @@ void PumpEvents() {
     if (!Get().videoReady) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
-    FollowForeignWindows();
+    DestroyOrphans();
 }
 
 }  // namespace sdl

@@ -96,13 +96,6 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
     }
 }
 
-void PresentationUncovered(SDL_Window* window) {
-    State& s = Get();
-    if (window != nullptr && window == s.frameWindow && s.path == FramePath::kWindowBuffer) {
-        s.buffer.exposed = true;
-    }
-}
-
 void ForgetBufferPath() {
     BufferState& b = Get().buffer;
     b.surface = nullptr;

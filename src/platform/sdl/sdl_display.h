@@ -30,10 +30,6 @@ void ShutdownPresentation();
 // as it is (a windowed run).
 void PresentationUseWindowOf(std::uintptr_t handle);
 
-// `window` was uncovered where its owner does not tell SDL (another program's window): the next
-// frame is sent whole.
-void PresentationUncovered(SDL_Window* window);
-
 // What the display backend tells the presentation.
 void PresentationTakeDisplay();     // exclusive full screen and a display mode
 void PresentationReleaseDisplay();  // the display mode restored

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
+#include "platform/sdl/x_windows.h"
 #include "platform/soft/soft_dc.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -38,6 +39,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
     if ((style & WS_CHILD) != 0 && parent != 0 && !sdl::Find(parent)) {
         // A window of another program (the preview's parent): we draw into it directly.
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(parent));
+        sdl::WatchForeignWindow(window);
         foreign = true;
     } else {
         Uint32 flags = SDL_WINDOW_HIDDEN;

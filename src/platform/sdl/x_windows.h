@@ -1,16 +1,19 @@
-// Other programs' X windows, looked at on a connection of our own: the root window a hack draws
-// into, and exposures of a window that SDL does not watch.
+// Other programs' X windows: the root window a hack draws into, and the events SDL needs of a
+// window it was handed.
 #pragma once
 
 #include "platform/types.h"
+
+struct SDL_Window;
 
 namespace sdl {
 
 // The X display can be opened: true, with the id of its default screen's root window.
 bool RootWindowOfDisplay(plat::WindowHandle& root);
 
-// Part of `window`, another program's X window, was uncovered since the last call (which is
-// false the first time: it starts the watch).
-bool ForeignWindowUncovered(plat::WindowHandle window);
+// SDL does not watch a window it was handed (SDL_CreateWindowFrom): this asks, on SDL's own
+// connection, for the window's size changes and exposures, and for nothing else (no input), so
+// that SDL follows its size and reports it uncovered as it does for its own windows.
+void WatchForeignWindow(SDL_Window* window);
 
 }  // namespace sdl
