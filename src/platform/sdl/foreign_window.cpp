@@ -81,6 +81,10 @@ void WatchForeignWindow(SDL_Window* window) {
     XFlush(info.info.x11.display);
 }
 
+void IgnoreXErrors() {
+    plat::InstallXErrorHandler();
+}
+
 bool RootWindowOfDisplay(plat::WindowHandle& root) {
     Display* display = plat::Connection();
     if (!display) return false;

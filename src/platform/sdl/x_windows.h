@@ -8,6 +8,10 @@ struct SDL_Window;
 
 namespace sdl {
 
+// X errors on any connection of the process are recorded, never the end of it (Xlib's own
+// handler ends the process).
+void IgnoreXErrors();
+
 // The X display can be opened: true, with the id of its default screen's root window.
 bool RootWindowOfDisplay(plat::WindowHandle& root);
 
