@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/pixel_layout.h"
 #include "platform/soft/soft_bitmap.h"
 
 namespace soft {
@@ -70,29 +71,6 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_;
-};
-
-// A bit field of a 16- or 32-bit pixel, widened to eight bits.
-struct Field {
-    int shift = 0;
-    int bits = 0;
-    explicit Field(std::uint32_t mask) {
-        if (mask == 0) return;
-        while ((mask & 1u) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-        while ((mask & 1u) != 0 && bits < 32) {
-            mask >>= 1;
-            ++bits;
-        }
-    }
-    std::uint8_t Get(std::uint32_t pixel) const {
-        if (bits == 0) return 0;
-        const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
-        const std::uint64_t v = (pixel >> shift) & max;
-        return static_cast<std::uint8_t>(v * 255 / max);
-    }
 };
 
 struct Palette {
@@ -234,9 +212,8 @@ std::unique_ptr<SoftBitmap> DecodeBmpBitmap(const std::uint8_t* data, std::size_
         masks[2] = 0x001F;
     }
     const bool fields = bpp == 16 || compression == kBitfields;
-    const Field red(masks[0]);
-    const Field green(masks[1]);
-    const Field blue(masks[2]);
+    // Bit fields widen to eight bits as GDI widens them when it draws the picture.
+    const plat::PixelLayout layout = plat::PixelLayout::FromMasks(masks[0], masks[1], masks[2]);
 
     // The pixels start at the file header's offset, or right after the palette when that
     // offset points nowhere useful.
@@ -273,7 +250,8 @@ std::unique_ptr<SoftBitmap> DecodeBmpBitmap(const std::uint8_t* data, std::size_
                                                         static_cast<std::uint32_t>(p[1]) << 8 |
                                                         static_cast<std::uint32_t>(p[2]) << 16 |
                                                         static_cast<std::uint32_t>(p[3]) << 24;
-                color = plat::Rgb(red.Get(v), green.Get(v), blue.Get(v));
+                color = plat::Rgb(layout.red.WidenRepeatOf(v), layout.green.WidenRepeatOf(v),
+                                  layout.blue.WidenRepeatOf(v));
             } else {
                 const std::uint8_t* p = row + x * (bpp / 8);
                 color = plat::Rgb(p[2], p[1], p[0]);

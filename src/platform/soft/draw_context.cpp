@@ -35,49 +35,16 @@ int Scale(int i, int n, int m) {
 
 }  // namespace
 
-Channel::Channel(std::uint32_t mask) {
-    mask &= 0xFFFFu;
-    if (mask == 0) return;
-    while ((mask & 1u) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    while ((mask & 1u) != 0) {
-        mask >>= 1;
-        ++bits;
-    }
-    bits = std::min(bits, 8);
-}
-
-std::uint16_t Channel::Encode(unsigned component8) const {
-    if (bits == 0) return 0;
-    return static_cast<std::uint16_t>(((component8 & 0xFFu) >> (8 - bits)) << shift);
-}
-
-unsigned Channel::Decode(std::uint16_t pixel) const {
-    if (bits == 0) return 0;
-    const unsigned v = (static_cast<unsigned>(pixel) >> shift) & ((1u << bits) - 1u);
-    // Repeat the value's top bits below it until eight bits are filled.
-    unsigned out = 0;
-    int filled = 0;
-    while (filled < 8) {
-        const int move = 8 - filled - bits;
-        out |= move >= 0 ? v << move : v >> -move;
-        filled += bits;
-    }
-    return out & 0xFFu;
-}
-
-SoftDC::SoftDC(const PixelBuffer& buffer)
-    : buffer_(buffer), red_(buffer.redMask), green_(buffer.greenMask), blue_(buffer.blueMask) {}
+SoftDC::SoftDC(const PixelBuffer& buffer) : buffer_(buffer) {}
 
 std::uint16_t SoftDC::ToPixel(plat::ColorRef color) const {
-    return static_cast<std::uint16_t>(red_.Encode(Red(color)) | green_.Encode(Green(color)) |
-                                      blue_.Encode(Blue(color)));
+    return static_cast<std::uint16_t>(buffer_.layout.Narrow(Red(color), Green(color), Blue(color)));
 }
 
 plat::ColorRef SoftDC::FromPixel(std::uint16_t pixel) const {
-    return plat::Rgb(red_.Decode(pixel), green_.Decode(pixel), blue_.Decode(pixel));
+    const plat::PixelLayout& l = buffer_.layout;
+    return plat::Rgb(l.red.WidenRepeatOf(pixel), l.green.WidenRepeatOf(pixel),
+                     l.blue.WidenRepeatOf(pixel));
 }
 
 void SoftDC::Put(int x, int y, std::uint16_t pixel) {
