@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "gfx/kldraw.h"
-#include "gfx/layers.h"
 #include "platform/display_backend.h"
 #include "platform/pixel_layout.h"
 #include "platform/profile_store.h"
 #include "ripple/engine_start.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
+#include "shell/frame_loop.h"
 #include "shell/saver_app.h"
-#include "shell/tasks.h"
 
 namespace {
 
@@ -133,17 +132,10 @@ int RunSnapshot(const SnapshotOptions& options) {
     // Exclusive access to the display is taken through a window; a headless run has none, and
     // the soft display only needs a handle that is not 0 (messages posted to it go nowhere).
     const plat::WindowHandle savedWindow = displayWindow;
-    displayWindow = kHeadlessWindow;
     int result = 1;
-    if (klDrawInit(kScreenWidth, kScreenHeight, 16) != 0) {
-        InitLayers();
-        InitTasks();
-        SetRootSteps(rootSteps);
-        for (int frame = 0; frame < options.frames; ++frame) {
-            RunTasks();
-            DrawLayers();
-            klDrawPresent();
-        }
+    if (StartSystems(kHeadlessWindow) == 0) {
+        // As fast as they can be made: the frames are not paced.
+        for (int frame = 0; frame < options.frames; ++frame) ProduceFrame(true);
         // The screen is the front surface: read it through a lock, as any caller may.
         plat::SurfaceDesc desc;
         if (frontSurface && frontSurface->Lock(desc, plat::DDLOCK_WAIT) == plat::kOk) {
@@ -162,10 +154,9 @@ int RunSnapshot(const SnapshotOptions& options) {
             }
             frontSurface->Unlock();
         }
-        FreeLayers();
+        SystemShutdown();
     }
-    RippleEngine.Reset();  // its surfaces go with the display
-    klDrawTerm();
+    RippleEngine.Reset();  // its surfaces went with the display
     displayWindow = savedWindow;
     engineSeedClock = std::time;
     return result;
