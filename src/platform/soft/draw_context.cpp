@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/little_endian.h"
 #include "platform/soft/soft_bitmap.h"
 #include "platform/soft/soft_dc.h"
 
@@ -17,14 +18,6 @@ unsigned Green(plat::ColorRef c) {
 }
 unsigned Blue(plat::ColorRef c) {
     return (c >> 16) & 0xFFu;
-}
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t ReadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
 // Maps destination offset i of n onto a source offset of m (nearest neighbour, dropping or
@@ -123,13 +116,13 @@ int SoftDC::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, in
                           const void* bits, const void* info) {
     if (bits == nullptr || info == nullptr || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
     const auto* header = static_cast<const std::uint8_t*>(info);
-    const std::uint32_t headerSize = ReadU32(header);
+    const std::uint32_t headerSize = LoadLe32(header);
     if (headerSize < 40) return 0;
-    const auto width = static_cast<std::int32_t>(ReadU32(header + 4));
-    const auto height = static_cast<std::int32_t>(ReadU32(header + 8));
-    const int bpp = ReadU16(header + 14);
-    const std::uint32_t compression = ReadU32(header + 16);
-    std::uint32_t colorsUsed = ReadU32(header + 32);
+    const auto width = static_cast<std::int32_t>(LoadLe32(header + 4));
+    const auto height = static_cast<std::int32_t>(LoadLe32(header + 8));
+    const int bpp = LoadLe16(header + 14);
+    const std::uint32_t compression = LoadLe32(header + 16);
+    std::uint32_t colorsUsed = LoadLe32(header + 32);
     if (width <= 0 || height == 0 || height == INT32_MIN || compression != 0) return 0;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return 0;
     const bool bottomUp = height > 0;
