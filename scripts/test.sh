@@ -16,7 +16,7 @@ jobs=$(nproc)
 
 results=()
 failed=0
-flaky=
+failed_once=()  # "STEP: TEST (passed when run again | failed again)", for the summary
 step() {  # step NAME COMMAND...: runs a step, remembers its outcome
     local name=$1 t0 rc
     shift
@@ -38,6 +38,24 @@ build() {  # build PRESET
     cmake --preset "$1" >/dev/null && cmake --build "build/$1" -j"$jobs"
 }
 
+# After a failed ctest run: runs the failed tests again, one at a time, to tell a fault from a
+# test that cannot share the machine with the others. This is a diagnosis only: a test that
+# failed once has failed the run whatever the second run says.
+rerun_failed() {  # rerun_failed BUILD_DIR STEP
+    local list=$1/Testing/Temporary/LastTestsFailed.log number name again
+    [ -s "$list" ] || return 0
+    echo "running the failed tests again, one at a time (a diagnosis; the run has failed):"
+    while IFS=: read -r number name; do
+        if ctest --test-dir "$1" -I "$number,$number" >/dev/null 2>&1; then
+            again="passed when run again"
+        else
+            again="failed again"
+        fi
+        echo "  $name: $again"
+        failed_once+=("$2: $name ($again)")
+    done <"$list"
+}
+
 source scripts/xvfb.sh
 trap stop_xvfb EXIT
 
@@ -50,18 +68,7 @@ native_tests() {
     echo "tests that open windows use DISPLAY=$DISPLAY"
     local rc=0
     ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure || rc=$?
-    if [ $rc -ne 0 ] && [ -s build/linux-asan/Testing/Temporary/LastTestsFailed.log ]; then
-        # Running the failed tests again one at a time tells a fault from a test that cannot
-        # share the machine with the others: one that passes alone is reported, not counted.
-        echo "running the failed tests again, one at a time:"
-        local names
-        names=$(sed 's/^[0-9]*://' build/linux-asan/Testing/Temporary/LastTestsFailed.log |
-                tr '\n' ' ')
-        if ctest --test-dir build/linux-asan --rerun-failed --output-on-failure; then
-            flaky="$flaky$names"
-            rc=0
-        fi
-    fi
+    [ $rc -eq 0 ] || rerun_failed build/linux-asan native
     stop_xvfb
     return $rc
 }
@@ -93,19 +100,25 @@ step "build linux-asan" build linux-asan && step "native tests" native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program
     local rc=0
     ctest --test-dir "build/$1" --output-on-failure || rc=$?
-    if [ $rc -ne 0 ] && [ -s "build/$1/Testing/Temporary/LastTestsFailed.log" ]; then
-        # As natively: a Wine run that fails once and passes when run again is reported.
-        echo "running the failed Windows tests again:"
-        local names
-        names=$(sed 's/^[0-9]*://' "build/$1/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
-        if ctest --test-dir "build/$1" --rerun-failed --output-on-failure; then
-            flaky="$flaky$names"
-            rc=0
-        fi
-    fi
+    # The whole Wine suite is one ctest entry: the cases that failed in it are named here.
+    local xml case
+    for xml in "build/$1"/tests/*.wine.xml; do
+        [ -s "$xml" ] || continue
+        while read -r case; do
+            failed_once+=("$1: $case (in the Wine suite)")
+        done < <(failed_cases "$xml")
+    done
+    [ $rc -eq 0 ] || rerun_failed "build/$1" "$1"
     # GoogleTest's own summary of the Wine run (ctest shows the whole output only on failure).
     grep -hE '^\[  (PASSED|FAILED|SKIPPED) ' "build/$1"/tests/*.wine.log 2>/dev/null
     return $rc
+}
+
+# The cases of a GoogleTest XML report that hold a failure, as Suite.Name.
+failed_cases() {
+    awk '/<testcase /{ n = $0; sub(/.* name="/, "", n); sub(/".*/, "", n)
+                       c = $0; sub(/.* classname="/, "", c); sub(/".*/, "", c); cur = c "." n }
+         /<failure /{ if (cur != "" && !(cur in seen)) { seen[cur] = 1; print cur } }' "$1"
 }
 
 for preset in win32 win64; do
@@ -119,8 +132,10 @@ step "formatting" format_check
 echo
 echo "=== summary ($(($(date +%s) - started))s)"
 printf '%s\n' "${results[@]}"
-if [ -n "$flaky" ]; then
-    echo "WARNING: these tests failed once and passed when run again (not counted): $flaky"
+if [ "${#failed_once[@]}" -gt 0 ]; then
+    echo "tests that failed (each one fails the run, whatever a second run said):"
+    printf '  %s\n' "${failed_once[@]}"
+    failed=1
 fi
 if [ $failed -ne 0 ]; then
     echo "SOME TESTS FAILED"

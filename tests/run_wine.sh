@@ -58,7 +58,16 @@ if [ -z "$tests" ] || [ -z "$failures" ] || [ -z "$errors" ]; then
     exit 1
 fi
 [ "$tests" -gt 0 ] || { verdict "FAILED: the report holds no tests"; exit 1; }
-if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ]; then
+# Every case's own verdict, not only the totals: one failed case fails the suite, and is named.
+cases() {  # cases ELEMENT: the cases of the report that hold an ELEMENT (failure, skipped)
+    awk -v element="<$1" '/<testcase /{ n = $0; sub(/.* name="/, "", n); sub(/".*/, "", n)
+                                      c = $0; sub(/.* classname="/, "", c); sub(/".*/, "", c)
+                                      cur = c "." n }
+                          index($0, element) { if (cur != "" && !(cur in seen)) { seen[cur] = 1; print cur } }' "$report"
+}
+failed=$(cases failure)
+if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ] || [ -n "$failed" ]; then
+    [ -z "$failed" ] || printf 'run_wine: failed: %s\n' $failed
     verdict "FAILED: $failures of $tests tests failed, $errors errors"
     exit 1
 fi
