@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/promises.h"
 #include "gfx/gfx_fixture.h"
 
 namespace gfxtest {
@@ -252,8 +253,10 @@ TEST_P(KlDrawTest, SoundDeviceOpensAndClosesWithTheDisplay) {
     StartDisplay();
     // A machine without a sound device may refuse; the saver goes on without one.
     const int opened = OpenSoundDevice();
-    if (Soft() != nullptr) {
+    if (Soft() != nullptr || testenv::SoundDevicePromised()) {
         EXPECT_EQ(opened, 1);
+    }
+    if (Soft() != nullptr) {
         EXPECT_EQ(Soft()->LiveSoundDevices(), 1);
         Soft()->Faults().createSound = true;
         EXPECT_EQ(OpenSoundDevice(), 0);  // the first device is closed before a second open
