@@ -56,20 +56,54 @@ rerun_failed() {  # rerun_failed BUILD_DIR STEP
     done <"$list"
 }
 
+# The tests that ctest reports as skipped (GoogleTest's GTEST_SKIP), one name a line.
+skipped_tests() {
+    sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Disabled\))$/\1/p'
+}
+
 source scripts/xvfb.sh
+source tests/skips.sh
 trap stop_xvfb EXIT
 
 native_tests() {
     read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
     start_xvfb "$first" "$last" 1024x768x24 "$repo/build/linux-asan/xvfb.log" || {
         echo "no free X display in :$first-:$last"
+        results+=("FAILED  native tests (no X display)")
+        failed=1
         return 1
     }
     echo "tests that open windows use DISPLAY=$DISPLAY"
-    local rc=0
-    ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure || rc=$?
-    [ $rc -eq 0 ] || rerun_failed build/linux-asan native
+    step "native tests" native_ctest
+    step "native tests in one shuffled process" native_shuffled
     stop_xvfb
+}
+
+native_ctest() {
+    local rc=0 log=build/linux-asan/ctest.log
+    ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    [ $rc -eq 0 ] || rerun_failed build/linux-asan native
+    skipped_tests <"$log" | check_skips native || rc=1
+    return $rc
+}
+
+# ctest runs every test in a process of its own. Here the whole program runs once in one
+# process, in an order of its own choosing: a test that leaves something behind for the next
+# one, or that depends on what an earlier one left, fails here. The seed is printed
+# ("Randomizing tests' orders with a seed of N"); --gtest_random_seed=N repeats the order.
+native_shuffled() {
+    local log=build/linux-asan/shuffled.log rc
+    (cd build/linux-asan/tests &&
+        LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
+            timeout --kill-after=10 900 ./wavelle_tests --gtest_shuffle --gtest_random_seed=0 \
+            --gtest_brief=1) >"$log" 2>&1
+    rc=$?
+    grep -E "seed of|FAILED|SKIPPED|tests? ran|PASSED" "$log" | head -40
+    [ $rc -eq 0 ] || echo "(the whole output: $log)"
+    local skips
+    skips=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\).*/\1/p' "$log" | sort -u)
+    [ -z "$skips" ] || printf '%s\n' "$skips" | check_skips native || rc=1
     return $rc
 }
 
@@ -96,7 +130,7 @@ step "dependencies" bash scripts/deps.sh || {
     exit 1
 }
 
-step "build linux-asan" build linux-asan && step "native tests" native_tests
+step "build linux-asan" build linux-asan && native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program
     local rc=0
     ctest --test-dir "build/$1" --output-on-failure || rc=$?

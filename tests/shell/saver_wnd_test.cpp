@@ -57,6 +57,7 @@ protected:
         while (plat::PeekMessage(msg, plat::PM_REMOVE)) {
         }
         plat::SetClockForTesting(nullptr);
+        EndTestWindowing();
     }
 
     std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {

@@ -5,9 +5,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
 
 #include "platform/clock.h"
 #include "platform/display_backend.h"
@@ -40,17 +45,17 @@ protected:
         char dir[] = "/tmp/wavelle-app-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         configDir = dir;
-        setenv("XDG_CONFIG_HOME", dir, 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // Frames are drawn without GL, whose drivers this test does not own.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
+        configHome = std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", dir);
         SaverSettings = SaverSettingsRecord{};
     }
     void TearDown() override {
         plat::SetCommandLineForProcess(nullptr);
         plat::SetAppProfile(nullptr);
-        const std::string cmd = "rm -rf '" + configDir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        testenv::ResetSdl();
+        configHome.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(configDir, ec);
+        EXPECT_FALSE(ec) << ec.message();
     }
     std::string IniPath() const { return configDir + "/Orvanta/Wavelle.ini"; }
     std::string Ini() const {
@@ -68,6 +73,10 @@ protected:
     }
 
     std::string configDir;
+    std::unique_ptr<testenv::ScopedEnv> configHome;
+    testenv::ScopedEnv videoDriver{"SDL_VIDEODRIVER", "offscreen"};
+    // Frames are drawn without GL, whose drivers this test does not own.
+    testenv::ScopedEnv renderDriver{"SDL_RENDER_DRIVER", "software"};
 };
 
 TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheElevenSettingsOnce) {
