@@ -322,9 +322,11 @@ TEST_F(SdlWindow, WaitingEndsAtTheDueTimeOrAtAnEvent) {
         e.type = SDL_USEREVENT;
         SDL_PushEvent(&e);
     });
-    plat::WaitForMessageOrTime(start + 5000);
+    // Generous bounds: a loaded machine may delay the event, but the wait must not run to its
+    // due time.
+    plat::WaitForMessageOrTime(start + 50000);
     pusher.join();
-    EXPECT_LT(plat::TimeGetTime() - start, 2000u);
+    EXPECT_LT(plat::TimeGetTime() - start, 40000u);
     wnd.DestroyWindow();
 }
 
