@@ -153,4 +153,52 @@ TEST_F(SaverAppStart, ARunStartsAndItsEndSavesTheTimeShown) {
     EXPECT_NE(ini.find("wLight="), std::string::npos);
 }
 
+// A stored speed outside the table, through a whole run: the saver runs at the standard 40 frames
+// a second and the file ends up holding the standard entry 0. The cursor is put back where the
+// run found it.
+TEST_F(SaverAppStart, AnUnknownSpeedRunsAtFortyFramesASecondAndIsStoredAsTheStandardOne) {
+    ASSERT_TRUE(std::filesystem::create_directories(configDir + "/Orvanta"));
+    {
+        std::ofstream out(IniPath());
+        out << "[Engine20]\nwFrameRate=7\neBPS=1\nTotalTime=10\n";
+    }
+    plat::FakeClock clock(90000);
+    plat::SetClockForTesting(&clock);
+    plat::FakeDesktop desktop;
+    desktop.cursor = plat::Point{55, 66};
+    plat::SetDesktopForTesting(&desktop);
+    plat::SetCommandLineForProcess("wavelle /s");
+    {
+        CSaverApp app;
+        ASSERT_TRUE(app.InitInstance());
+        plat::CWnd* wnd = app.m_pMainWnd;
+        ASSERT_NE(wnd, nullptr);
+        RunFrame(true);  // the first frame starts the engine, which sets the rate
+        EXPECT_EQ(framePeriod, 25u);
+        RunFrame(true);  // the new schedule's first frame is due at once
+        // One second of the clock, a millisecond at a time: forty frames.
+        int frames = 0;
+        for (int ms = 0; ms < 1000; ++ms) {
+            clock.Advance(1);
+            const std::uint32_t due = nextFrameTime;
+            RunFrame(true);
+            if (nextFrameTime != due) ++frames;
+        }
+        EXPECT_EQ(frames, 40);
+        desktop.cursor = plat::Point{300, 200};  // the mouse moved during the run
+        wnd->DestroyWindow();
+        plat::Msg msg;
+        while (plat::PeekMessage(msg, plat::PM_REMOVE)) {
+        }
+    }
+    plat::SetDesktopForTesting(nullptr);
+    plat::SetClockForTesting(nullptr);
+    EXPECT_EQ(desktop.cursor.x, 55);
+    EXPECT_EQ(desktop.cursor.y, 66);
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("\nwFrameRate=0\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\neBPS=1\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\nTotalTime=1010\n"), std::string::npos) << ini;
+}
+
 }  // namespace
