@@ -12,6 +12,7 @@
 #include "common/promises.h"
 #include "gfx/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 
@@ -99,12 +100,12 @@ class SdlPresent : public ::testing::Test {
 protected:
     void SetUp() override {
         sdl::SetPresentationHeadless(false);
-        sdl::SetPresentationWindowed(false);
+        sdl::SetWindowed(false);
     }
     void TearDown() override {
         sdl::AttachPresentationWindow(nullptr);
         sdl::ShutdownPresentation();
-        sdl::SetPresentationWindowed(false);
+        sdl::SetWindowed(false);
         sdl::SetPresentationHeadless(false);
         testenv::ResetSdl();
         server_.reset();  // only once SDL has let go of it
@@ -148,7 +149,7 @@ TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
     // A wide window: bars left and right of a twice enlarged picture.
     SDL_Window* window = SDL_CreateWindow("shell", 0, 0, 800, 480, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    sdl::SetPresentationWindowed(true);
+    sdl::SetWindowed(true);
     sdl::AttachPresentationWindow(window);
     sdl::PresentationTakeDisplay();
     Frame frame;
@@ -215,7 +216,7 @@ TEST_F(SdlPresent, WindowWithItsOwnersRendererIsDrawnThroughIt) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    sdl::SetPresentationWindowed(true);
+    sdl::SetWindowed(true);
     sdl::AttachPresentationWindow(window);
     sdl::PresentationTakeDisplay();
     Frame frame;
