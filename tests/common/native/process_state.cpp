@@ -7,7 +7,7 @@
 
 #include "common/native/sdl_reset.h"
 #include "common/process_state.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace testenv {
 
@@ -15,7 +15,7 @@ std::string ProcessState() {
     std::vector<std::string> items;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) items.emplace_back(*e);
     std::sort(items.begin(), items.end());
-    const plat::sdl::State& s = plat::sdl::Get();
+    const sdl::State& s = sdl::Get();
     items.push_back("SDL subsystems " + std::to_string(SDL_WasInit(SDL_INIT_EVERYTHING)));
     items.push_back(std::string("window layer video ") + (s.videoReady ? "on" : "off"));
     items.push_back("window layer windows " + std::to_string(s.windows.size()));
@@ -28,7 +28,7 @@ std::string ProcessState() {
 }
 
 void ResetSdl() {
-    plat::sdl::State& s = plat::sdl::Get();
+    sdl::State& s = sdl::Get();
     s.queue.clear();
     s.timers.clear();
     s.quitPosted = false;
