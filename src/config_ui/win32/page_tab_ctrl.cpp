@@ -11,7 +11,9 @@ constexpr int kMaxCaption = 127;
 
 void CPageTabCtrl::PreSubclassWindow() {
     winui::CTabCtrl::PreSubclassWindow();
-    ModifyStyle(0, TCS_OWNERDRAWFIXED);
+    // Owner-drawn captions. Windows gives owner-drawn tabs the item size's width; Wine's tab
+    // control does so only for fixed-width tabs, so say both: the same equal widths everywhere.
+    ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {

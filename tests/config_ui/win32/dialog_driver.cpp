@@ -132,6 +132,49 @@ COLORREF ScreenPixel(HWND hwnd, int x, int y) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
+Capture CaptureClient(HWND hwnd) {
+    Capture c;
+    ::UpdateWindow(hwnd);
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    c.width = r.right;
+    c.height = r.bottom;
+    if (c.width <= 0 || c.height <= 0) return c;
+    HDC window = ::GetDC(hwnd);
+    HDC memory = ::CreateCompatibleDC(window);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = c.width;
+    bi.bmiHeader.biHeight = -c.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, c.width, c.height, window, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    c.pixels.resize(static_cast<std::size_t>(c.width * c.height));
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+        c.pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memory);
+    ::ReleaseDC(hwnd, window);
+    return c;
+}
+
+int Capture::Count(const RECT& rect, COLORREF color, int tolerance) const {
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom && y < height; ++y) {
+        for (int x = rect.left; x < rect.right && x < width; ++x) {
+            if (x >= 0 && y >= 0 && Near(At(x, y), color, tolerance)) ++n;
+        }
+    }
+    return n;
+}
+
 bool Near(COLORREF a, COLORREF b, int tolerance) {
     const auto close = [tolerance](int x, int y) {
         return x - y <= tolerance && y - x <= tolerance;

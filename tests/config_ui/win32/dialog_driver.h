@@ -29,6 +29,15 @@ void Click(HWND button);
 std::wstring StaticTextOf(HWND dialog);
 // The colour of a pixel of a window as it is on the screen.
 COLORREF ScreenPixel(HWND hwnd, int x, int y);
+// A window's client area as it is on the screen, row by row.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    // How many pixels of `rect` are near `color`.
+    int Count(const RECT& rect, COLORREF color, int tolerance = 8) const;
+};
+Capture CaptureClient(HWND hwnd);
 // True when the two colours differ by at most `tolerance` in every channel (the test display
 // keeps 16 bits per pixel).
 bool Near(COLORREF a, COLORREF b, int tolerance = 8);
