@@ -10,10 +10,18 @@ constexpr const char* kLinkName = "wavelle-home-link";
 constexpr GtkDialogFlags kModalFlags =
     static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
 
+// The desktop's default handler of the address, started at once, so that a missing handler is
+// known here (gtk_show_uri_on_window with a parent window reports success before it looks).
 bool OpenWithDesktop(GtkWindow* parent, const char* uri) {
+    GdkDisplay* display =
+        parent != nullptr ? gtk_widget_get_display(GTK_WIDGET(parent)) : gdk_display_get_default();
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(display);
+    gdk_app_launch_context_set_timestamp(context, gtk_get_current_event_time());
     GError* error = nullptr;
-    const bool opened = gtk_show_uri_on_window(parent, uri, GDK_CURRENT_TIME, &error) != FALSE;
+    const bool opened =
+        g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context), &error) != FALSE;
     g_clear_error(&error);
+    g_object_unref(context);
     return opened;
 }
 
