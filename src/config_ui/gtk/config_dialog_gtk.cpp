@@ -173,7 +173,7 @@ GtkWidget* BackgroundPage(ConfigDialog& d) {
     d.pathLabel = gtk_label_new("");
     gtk_label_set_ellipsize(GTK_LABEL(d.pathLabel), PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_single_line_mode(GTK_LABEL(d.pathLabel), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(d.pathLabel), 24);
+    gtk_label_set_max_width_chars(GTK_LABEL(d.pathLabel), 32);
     gtk_label_set_xalign(GTK_LABEL(d.pathLabel), 0.0f);
     gtk_widget_set_margin_start(d.pathLabel, 5);
     gtk_widget_set_margin_end(d.pathLabel, 5);
@@ -374,6 +374,7 @@ GtkWidget* BuildColorChooser(ConfigDialog& d) {
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &rgba);
     // The custom colour editor is open from the start.
     g_object_set(chooser, "show-editor", TRUE, nullptr);
+    gtk_window_set_position(GTK_WINDOW(chooser), GTK_WIN_POS_CENTER_ON_PARENT);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     return chooser;
 }
@@ -398,6 +399,22 @@ gboolean MatchesFilter(const GtkFileFilterInfo* info, gpointer data) {
     return info->display_name != nullptr && config::FilterMatches(*filter, info->display_name);
 }
 
+// The file chooser at 720 by 460 pixels, centred over its parent and kept on the screen.
+void FitFileChooser(GtkWidget* chooser, gpointer) {
+    constexpr int kWidth = 720;
+    constexpr int kHeight = 460;
+    GtkWindow* window = GTK_WINDOW(chooser);
+    gtk_window_resize(window, kWidth, kHeight);
+    GtkWindow* parent = gtk_window_get_transient_for(window);
+    if (parent == nullptr) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    gtk_window_get_position(parent, &x, &y);
+    gtk_window_get_size(parent, &w, &h);
+    const int left = x + (w - kWidth) / 2;
+    const int top = y + (h - kHeight) / 2;
+    gtk_window_move(window, left < 0 ? 0 : left, top < 0 ? 0 : top);
+}
+
 bool IsDirectory(const std::string& path) {
     return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) != FALSE;
 }
@@ -409,6 +426,10 @@ GtkWidget* BuildFileChooser(ConfigDialog& d) {
         "開く", GTK_WINDOW(d.dialog), GTK_FILE_CHOOSER_ACTION_OPEN, "キャンセル(_C)",
         GTK_RESPONSE_CANCEL, "開く(_O)", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+    // A size of its own: with no remembered one GTK's would outgrow a small screen. The
+    // chooser sizes itself when it is shown, so this comes after.
+    g_signal_connect_after(chooser, "map", G_CALLBACK(FitFileChooser), nullptr);
+    gtk_window_set_position(GTK_WINDOW(chooser), GTK_WIN_POS_CENTER_ON_PARENT);
     gtk_file_chooser_set_local_only(fc, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     for (int i = 0; i < config::kFileFilterCount; ++i) {
