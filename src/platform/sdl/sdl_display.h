@@ -17,10 +17,9 @@ namespace sdl {
 // The window that frames are shown in from now on; null detaches it. The caller keeps it and
 // detaches it before destroying it.
 void AttachPresentationWindow(SDL_Window* window);
-// No window at all: frames are composed and presented, and shown nowhere.
+// No window at all: frames are composed and presented, and shown nowhere. (A --window run,
+// which keeps its window as it is instead of going full screen, is SetWindowed of sdl_state.h.)
 void SetPresentationHeadless(bool headless);
-// The run keeps its window as it is instead of going full screen (a --window run).
-void SetPresentationWindowed(bool windowed);
 // The window frames are shown in: the attached one, the presentation's own, or null.
 SDL_Window* PresentationWindow();
 // Lets go of the renderer and of the presentation's own window; settings stay.

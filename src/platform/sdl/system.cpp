@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
 #include "platform/system.h"
 #include "platform/window.h"
 

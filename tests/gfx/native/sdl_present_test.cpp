@@ -9,6 +9,7 @@
 
 #include "gfx/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 
@@ -97,12 +98,12 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         sdl::SetPresentationHeadless(false);
-        sdl::SetPresentationWindowed(false);
+        sdl::SetWindowed(false);
     }
     void TearDown() override {
         sdl::AttachPresentationWindow(nullptr);
         sdl::ShutdownPresentation();
-        sdl::SetPresentationWindowed(false);
+        sdl::SetWindowed(false);
         sdl::SetPresentationHeadless(false);
         SDL_Quit();
         server_.reset();  // only once SDL has let go of it
@@ -143,7 +144,7 @@ TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
     // A wide window: bars left and right of a twice enlarged picture.
     SDL_Window* window = SDL_CreateWindow("shell", 0, 0, 800, 480, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    sdl::SetPresentationWindowed(true);
+    sdl::SetWindowed(true);
     sdl::AttachPresentationWindow(window);
     sdl::PresentationTakeDisplay();
     Frame frame;
@@ -210,7 +211,7 @@ TEST_F(SdlPresent, WindowWithItsOwnersRendererIsDrawnThroughIt) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    sdl::SetPresentationWindowed(true);
+    sdl::SetWindowed(true);
     sdl::AttachPresentationWindow(window);
     sdl::PresentationTakeDisplay();
     Frame frame;
