@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end on Linux: the real `wavelle /c` (the GTK dialog) on a private Xvfb, with a temporary
 # HOME whose INI file holds out-of-range values. Escape ends the first run, Return the second;
-# both store the clamped values, OK stores the flags as 1, and "TotalTime" is never written.
+# both store the clamped values, OK stores the flags as 1 and an edit made before the about box
+# was opened, and "TotalTime" is never written.
 # Screenshots of the three pages and of the about box are left in OUTPUT_DIR. Without a display
 # the mode says so on stderr, exits non-zero and writes nothing.
 # Usage: linux_config.sh WAVELLE_BINARY OUTPUT_DIR
@@ -109,6 +110,9 @@ e2e_shot "$E2E_OUT/page-basic.png"
 xdotool key ctrl+Next
 sleep 0.3
 e2e_shot "$E2E_OUT/page-effect.png"
+# Alt+R, the mnemonic of "ランダム(&R)", checks the box; the edit must outlive the about box.
+xdotool key alt+r
+sleep 0.3
 xdotool key ctrl+Next
 sleep 0.3
 e2e_shot "$E2E_OUT/page-background.png"
@@ -128,10 +132,10 @@ xdotool windowfocus --sync "$win" key alt+b
 sleep 0.3
 xdotool key Return
 end_dialog Return
-expect_ini Return "wLight=0" "wFrameRate=0" "wSmooth=3" "wDecay=0" "eBPS=0" "eRandom=0" \
+expect_ini Return "wLight=0" "wFrameRate=0" "wSmooth=3" "wDecay=0" "eBPS=0" "eRandom=1" \
     "eCenter=1" "eCorner=1" "bkType=0" "bkImagePath=/home/u/pictures/sea view.jpg" \
     "bkColor=1193046" "TotalTime=90061000"
-echo "Return: the clamped values stored, the flags as 1, TotalTime as it was"
+echo "Return: the clamped values and the edit stored, the flags as 1, TotalTime as it was"
 
 for shot in page-basic page-effect page-background about; do
     spread=$(e2e_spread "$E2E_OUT/$shot.png")

@@ -8,8 +8,8 @@
 
 bool OpenConfigDialogToolkit() {
     g_set_prgname("wavelle");
-    // GTK's own remembered state (the colour chooser's custom colours, the file chooser's
-    // view) stays in memory: this mode stores nothing but the saver's settings.
+    // The choosers' own settings (the colour chooser's custom colours, the file chooser's view)
+    // stay in memory: the custom colours are not kept, and no settings daemon is needed.
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
     g_set_application_name("Wavelle");
     if (gtk_init_check(nullptr, nullptr)) return true;
