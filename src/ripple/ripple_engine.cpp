@@ -13,6 +13,9 @@ CRippleEngine RippleEngine;
 
 namespace {
 
+// The damping shift while the water calms down: a quarter of each height per pass.
+constexpr int kCalmingDecayShift = 2;
+
 // Holds a surface lock for the length of a scope.
 class SurfaceLock {
 public:
@@ -87,6 +90,7 @@ bool CRippleEngine::Setup(const RippleSetup& s) {
     }
 
     current = 0;
+    calming = false;
     std::memset(height, 0, sizeof height);
     if (state == 0) state = 1;
     return true;
@@ -128,13 +132,23 @@ void CRippleEngine::Pass() {
     // Shift counts are taken modulo 32, as the processor's shift instructions do.
     a.refract = refractShift & 31;
     a.decay = decayShift & 31;
+    if (calming && a.decay > kCalmingDecayShift) a.decay = kCalmingDecayShift;
     a.glossMask = glossMask;
     a.redShift = pixelFormat.redShift;
     a.greenShift = pixelFormat.greenShift;
     a.blueShift = pixelFormat.blueShift;
 
     const WaterPath& path = DispatchedWaterPath();
-    (kGloss ? path.gloss : path.plain)(a);
+    const int heights = (kGloss ? path.gloss : path.plain)(a);
     current ^= 1;
+    // Drops that keep landing on the same cells (the centre and corner patterns) replace h(t-1)
+    // there, which drops the wave's restoring term: the cells take twice the mean of their
+    // neighbours. With many bursts per frame and weak damping that feeds on itself and the
+    // heights grow without bound. Once they leave their normal range, damp strongly until the
+    // water is calm again; runs that stay in range never get here.
+    if (heights & kWaterBeyondRange)
+        calming = true;
+    else if (!(heights & kWaterAboveCalm))
+        calming = false;
     // The background lock is released before the target's, in reverse order of taking.
 }

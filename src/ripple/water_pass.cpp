@@ -18,7 +18,7 @@ constexpr std::int32_t S(std::uint32_t v) {
 }
 
 template <bool kGloss>
-void ReferencePass(const WaterPassArgs& a) {
+int ReferencePass(const WaterPassArgs& a) {
     constexpr int W = kFieldStride;
     const std::int32_t* prev = a.prev;
     std::int32_t* work = a.work;
@@ -29,6 +29,7 @@ void ReferencePass(const WaterPassArgs& a) {
     const bool glossG = (a.glossMask & 2) != 0;
     const bool glossB = (a.glossMask & 4) != 0;
 
+    bool beyond = false, aboveCalm = false;
     std::uint8_t* outRow = a.target;
     std::ptrdiff_t bgRowOffset = 0;
     for (int y = 0; y < a.rows; ++y) {
@@ -49,6 +50,8 @@ void ReferencePass(const WaterPassArgs& a) {
             const std::int32_t dx = S(U(n) - U(work[1])) >> refract;
             const std::int32_t dy = S(U(n) - U(work[W])) >> refract;
             *work = n;
+            beyond |= n > kWaterRangeLimit || n < -kWaterRangeLimit;
+            aboveCalm |= n > kWaterCalmLimit || n < -kWaterCalmLimit;
 
             const std::ptrdiff_t at = WaterSourceOffset(bgRowOffset + 2 * x, dx, dy, a);
             std::uint16_t pixel;
@@ -81,6 +84,7 @@ void ReferencePass(const WaterPassArgs& a) {
         outRow += a.targetPitch;
         bgRowOffset += a.backgroundPitch;
     }
+    return (beyond ? kWaterBeyondRange : 0) | (aboveCalm ? kWaterAboveCalm : 0);
 }
 
 constexpr WaterPath kReference = {"reference", WaterGlossReference, WaterPlainReference};
@@ -108,12 +112,12 @@ const PathList& Paths() {
 
 }  // namespace
 
-void WaterGlossReference(const WaterPassArgs& a) {
-    ReferencePass<true>(a);
+int WaterGlossReference(const WaterPassArgs& a) {
+    return ReferencePass<true>(a);
 }
 
-void WaterPlainReference(const WaterPassArgs& a) {
-    ReferencePass<false>(a);
+int WaterPlainReference(const WaterPassArgs& a) {
+    return ReferencePass<false>(a);
 }
 
 const WaterPath* WaterPathsAvailable(int& count) {

@@ -22,7 +22,16 @@ struct WaterPassArgs {
     int redShift = 11, greenShift = 6, blueShift = 0;
 };
 
-using WaterPassFn = void (*)(const WaterPassArgs&);
+// What a pass reports about the heights it wrote: bit kWaterBeyondRange when some height left
+// ±kWaterRangeLimit, bit kWaterAboveCalm when some height left ±kWaterCalmLimit.
+inline constexpr int kWaterBeyondRange = 1;
+inline constexpr int kWaterAboveCalm = 2;
+// Every run of every setting whose heights stay bounded keeps them within ±29,838 (measured over
+// long runs of all combinations); twice that and more is a runaway.
+inline constexpr std::int32_t kWaterRangeLimit = 65536;
+inline constexpr std::int32_t kWaterCalmLimit = 16384;
+
+using WaterPassFn = int (*)(const WaterPassArgs&);
 
 // One implementation of the pass: with gloss and without.
 struct WaterPath {
@@ -32,8 +41,8 @@ struct WaterPath {
 };
 
 // The portable reference: the pass exactly as the engine defines it.
-void WaterGlossReference(const WaterPassArgs& a);
-void WaterPlainReference(const WaterPassArgs& a);
+int WaterGlossReference(const WaterPassArgs& a);
+int WaterPlainReference(const WaterPassArgs& a);
 
 // The vector paths; null where this build has none. They may run only where the processor has
 // the instructions (WaterPathsAvailable says which).

@@ -40,10 +40,9 @@ WAVELLE_AVX2 inline __m256i GlossChannel(__m256i pixel, __m128i shift, __m256i l
 }
 
 template <bool kGloss>
-WAVELLE_AVX2 void Avx2Pass(const WaterPassArgs& a) {
+WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
     if (!WaterFitsVectorPaths(a)) {
-        (kGloss ? WaterGlossReference : WaterPlainReference)(a);
-        return;
+        return (kGloss ? WaterGlossReference : WaterPlainReference)(a);
     }
     constexpr int W = kFieldStride;
     const __m128i decay = _mm_cvtsi32_si128(a.decay & 31);
@@ -63,6 +62,11 @@ WAVELLE_AVX2 void Avx2Pass(const WaterPassArgs& a) {
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i minus2 = _mm256_set1_epi32(-2);
     const int* bg = reinterpret_cast<const int*>(a.background);
+    const __m256i rangeHigh = _mm256_set1_epi32(kWaterRangeLimit);
+    const __m256i rangeLow = _mm256_set1_epi32(-kWaterRangeLimit);
+    const __m256i calmHigh = _mm256_set1_epi32(kWaterCalmLimit);
+    const __m256i calmLow = _mm256_set1_epi32(-kWaterCalmLimit);
+    __m256i beyond = _mm256_setzero_si256(), aboveCalm = _mm256_setzero_si256();
 
     const std::int32_t* prevRow = a.prev;
     std::int32_t* workRow = a.work;
@@ -94,6 +98,10 @@ WAVELLE_AVX2 void Avx2Pass(const WaterPassArgs& a) {
             const __m256i dx = _mm256_sra_epi32(_mm256_sub_epi32(n, right), refract);
             const __m256i dy = _mm256_sra_epi32(_mm256_sub_epi32(n, down), refract);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), n);
+            beyond = _mm256_or_si256(beyond, _mm256_or_si256(_mm256_cmpgt_epi32(n, rangeHigh),
+                                                             _mm256_cmpgt_epi32(rangeLow, n)));
+            aboveCalm = _mm256_or_si256(aboveCalm, _mm256_or_si256(_mm256_cmpgt_epi32(n, calmHigh),
+                                                                   _mm256_cmpgt_epi32(calmLow, n)));
 
             // The source offset, or the cell's own pixel where the address leaves the memory.
             const __m256i here =
@@ -143,14 +151,16 @@ WAVELLE_AVX2 void Avx2Pass(const WaterPassArgs& a) {
         outRow += a.targetPitch;
         bgRowOffset += a.backgroundPitch;
     }
+    return (_mm256_testz_si256(beyond, beyond) ? 0 : kWaterBeyondRange) |
+           (_mm256_testz_si256(aboveCalm, aboveCalm) ? 0 : kWaterAboveCalm);
 }
 
-void GlossAvx2(const WaterPassArgs& a) {
-    Avx2Pass<true>(a);
+int GlossAvx2(const WaterPassArgs& a) {
+    return Avx2Pass<true>(a);
 }
 
-void PlainAvx2(const WaterPassArgs& a) {
-    Avx2Pass<false>(a);
+int PlainAvx2(const WaterPassArgs& a) {
+    return Avx2Pass<false>(a);
 }
 
 }  // namespace

@@ -91,10 +91,9 @@ WAVELLE_SSE2 inline std::uint16_t PixelAt(const std::uint8_t* bg, std::int32_t a
 }
 
 template <bool kGloss>
-WAVELLE_SSE2 void Sse2Pass(const WaterPassArgs& a) {
+WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
     if (!WaterFitsVectorPaths(a)) {
-        (kGloss ? WaterGlossReference : WaterPlainReference)(a);
-        return;
+        return (kGloss ? WaterGlossReference : WaterPlainReference)(a);
     }
     constexpr int W = kFieldStride;
     const __m128i decay = _mm_cvtsi32_si128(a.decay & 31);
@@ -109,6 +108,11 @@ WAVELLE_SSE2 void Sse2Pass(const WaterPassArgs& a) {
     const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(a.backgroundSize - 2));
     const __m128i lanes = _mm_setr_epi32(0, 2, 4, 6);
     const std::uint8_t* bg = a.background;
+    const __m128i rangeHigh = _mm_set1_epi32(kWaterRangeLimit);
+    const __m128i rangeLow = _mm_set1_epi32(-kWaterRangeLimit);
+    const __m128i calmHigh = _mm_set1_epi32(kWaterCalmLimit);
+    const __m128i calmLow = _mm_set1_epi32(-kWaterCalmLimit);
+    __m128i beyond = _mm_setzero_si128(), aboveCalm = _mm_setzero_si128();
 
     const std::int32_t* prevRow = a.prev;
     std::int32_t* workRow = a.work;
@@ -118,6 +122,12 @@ WAVELLE_SSE2 void Sse2Pass(const WaterPassArgs& a) {
         for (int x = 0; x < kWaterWidth; x += 8) {
             const Four lo = Step(prevRow + x, workRow + x, decay, refract);
             const Four hi = Step(prevRow + x + 4, workRow + x + 4, decay, refract);
+            for (const __m128i& n : {lo.n, hi.n}) {
+                beyond = _mm_or_si128(beyond, _mm_or_si128(_mm_cmpgt_epi32(n, rangeHigh),
+                                                           _mm_cmpgt_epi32(rangeLow, n)));
+                aboveCalm = _mm_or_si128(aboveCalm, _mm_or_si128(_mm_cmpgt_epi32(n, calmHigh),
+                                                                 _mm_cmpgt_epi32(calmLow, n)));
+            }
 
             const std::ptrdiff_t here0 = bgRowOffset + 2 * x;
             alignas(16) std::int32_t at[8];
@@ -164,14 +174,16 @@ WAVELLE_SSE2 void Sse2Pass(const WaterPassArgs& a) {
         outRow += a.targetPitch;
         bgRowOffset += a.backgroundPitch;
     }
+    return (_mm_movemask_epi8(beyond) == 0 ? 0 : kWaterBeyondRange) |
+           (_mm_movemask_epi8(aboveCalm) == 0 ? 0 : kWaterAboveCalm);
 }
 
-void GlossSse2(const WaterPassArgs& a) {
-    Sse2Pass<true>(a);
+int GlossSse2(const WaterPassArgs& a) {
+    return Sse2Pass<true>(a);
 }
 
-void PlainSse2(const WaterPassArgs& a) {
-    Sse2Pass<false>(a);
+int PlainSse2(const WaterPassArgs& a) {
+    return Sse2Pass<false>(a);
 }
 
 }  // namespace

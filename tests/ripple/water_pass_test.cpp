@@ -73,6 +73,7 @@ enum class Heights {
     kZero,      // calm water
     kWaves,     // what a run of the engine leaves: rings from many drops
     kSmall,     // uniform in -3000..3000
+    kMedium,    // uniform in -10000..10000: new heights above the calm limit, within the range
     kWide,      // uniform over all 32-bit values
     kExtremes,  // picked from the limits and the values next to them and to the 16-bit limits
     kChecker,   // the largest and the smallest value alternating: every sum wraps
@@ -86,6 +87,8 @@ const char* HeightsName(Heights h) {
             return "waves";
         case Heights::kSmall:
             return "small";
+        case Heights::kMedium:
+            return "medium";
         case Heights::kWide:
             return "wide";
         case Heights::kExtremes:
@@ -114,6 +117,9 @@ Field MakeField(Heights h, Noise& rng, int parity) {
                 break;
             case Heights::kSmall:
                 f[i] = static_cast<std::int32_t>(rng() % 6001) - 3000;
+                break;
+            case Heights::kMedium:
+                f[i] = static_cast<std::int32_t>(rng() % 20001) - 10000;
                 break;
             case Heights::kWide:
                 f[i] = static_cast<std::int32_t>(rng());
@@ -210,14 +216,16 @@ long FirstDifference(const std::vector<T>& a, const std::vector<T>& b, size_t be
 ::testing::AssertionResult SamePass(const WaterPath& path, const PassState& s, PassState& want,
                                     PassState& got, bool gloss, int rows, int refract, int decay,
                                     int mask, int layout) {
-    (gloss ? WaterGlossReference
-           : WaterPlainReference)(want.Args(rows, refract, decay, mask, kShifts[layout]));
-    (gloss ? path.gloss : path.plain)(got.Args(rows, refract, decay, mask, kShifts[layout]));
+    const int wantHeights = (gloss ? WaterGlossReference : WaterPlainReference)(
+        want.Args(rows, refract, decay, mask, kShifts[layout]));
+    const int gotHeights =
+        (gloss ? path.gloss : path.plain)(got.Args(rows, refract, decay, mask, kShifts[layout]));
     const auto where = [&](const char* what, long i) {
         return ::testing::AssertionFailure()
                << path.name << (gloss ? " gloss" : " plain") << " mask " << mask << " refract "
                << refract << " decay " << decay << ": " << what << " differs at " << i;
     };
+    if (gotHeights != wantHeights) return where("the report on the heights", gotHeights);
     // The pass writes the work field's rows [0, rows) and the target's; h(t) never.
     const size_t workEnd = static_cast<size_t>(CRippleEngine::Cell(0, rows + 1));
     const size_t targetEnd = static_cast<size_t>(rows * s.targetPitch);
@@ -350,13 +358,14 @@ TEST(WaterPassTest, TenThousandPassesStayIdentical) {
             for (PassState& r : runs) r.work[cell] = strength;
         }
         const bool gloss = mask != 0;
-        (gloss ? WaterGlossReference
-               : WaterPlainReference)(ref.Args(kRows, refract, decay, mask, kShifts[1]));
+        const int heights = (gloss ? WaterGlossReference : WaterPlainReference)(
+            ref.Args(kRows, refract, decay, mask, kShifts[1]));
         ref.prev.swap(ref.work);
         for (size_t p = 0; p < paths.size(); ++p) {
             PassState& r = runs[p];
-            (gloss ? paths[p].gloss
-                   : paths[p].plain)(r.Args(kRows, refract, decay, mask, kShifts[1]));
+            ASSERT_EQ(heights, (gloss ? paths[p].gloss : paths[p].plain)(
+                                   r.Args(kRows, refract, decay, mask, kShifts[1])))
+                << paths[p].name << " report after pass " << pass;
             r.prev.swap(r.work);
             ASSERT_EQ(0, std::memcmp(r.prev.data(), ref.prev.data(), fieldEnd * 4))
                 << paths[p].name << " heights after pass " << pass;
