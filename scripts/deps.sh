@@ -17,7 +17,7 @@ native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libjpeg
 full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w64-i686-posix
                g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick
                fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev
-               x11-xserver-utils nsis)
+               xserver-xephyr nsis)
 
 mode=full
 case "${1:-}" in
