@@ -65,8 +65,8 @@ private:
 
 // The screen of the scaled presentation: what is copied onto it is stretched into the window
 // (StretchDIBits of the 16-bit frame), centred with the aspect kept and black bars, in whatever
-// depth the desktop has. The desktop's own primary surface, when there is one, tells when the
-// display was taken away or changed mode (DDERR_SURFACELOST). Lock reads the last frame shown.
+// depth the desktop has. A change of the desktop's mode, or the loss of the desktop's own primary
+// surface, is reported as DDERR_SURFACELOST until Restore. Lock reads the last frame shown.
 class ScaledScreen final : public plat::Surface {
 public:
     ScaledScreen(plat::WindowHandle window, IDirectDrawSurface* desktopPrimary);
@@ -87,12 +87,17 @@ public:
 private:
     ~ScaledScreen() override = default;
     void Show();
+    // The desktop's size and depth now; a change of them is a loss of the display.
+    void ReadDesktop(int& width, int& height, int& bits) const;
 
     plat::WindowHandle window_;
     IDirectDrawSurface* desktopPrimary_;
     int width_ = 0;
     int height_ = 0;
     std::uint32_t masks_[3] = {0xF800, 0x07E0, 0x001F};
+    int desktopWidth_ = 0;
+    int desktopHeight_ = 0;
+    int desktopBits_ = 0;
     std::vector<std::uint16_t> frame_;
 };
 

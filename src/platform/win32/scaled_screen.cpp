@@ -45,12 +45,31 @@ RECT FitCentred(const RECT& area, int frameWidth, int frameHeight) {
 }  // namespace
 
 ScaledScreen::ScaledScreen(plat::WindowHandle window, IDirectDrawSurface* desktopPrimary)
-    : window_(window), desktopPrimary_(desktopPrimary) {}
+    : window_(window), desktopPrimary_(desktopPrimary) {
+    ReadDesktop(desktopWidth_, desktopHeight_, desktopBits_);
+}
+
+void ScaledScreen::ReadDesktop(int& width, int& height, int& bits) const {
+    width = ::GetSystemMetrics(SM_CXSCREEN);
+    height = ::GetSystemMetrics(SM_CYSCREEN);
+    bits = 0;
+    if (HDC screen = ::GetDC(nullptr)) {
+        bits = ::GetDeviceCaps(screen, BITSPIXEL);
+        ::ReleaseDC(nullptr, screen);
+    }
+}
 
 plat::Result ScaledScreen::BltFast(std::int32_t, std::int32_t, plat::Surface* src,
                                    const plat::Rect* srcRect, std::uint32_t) {
     if (src == nullptr) {
         return plat::kGenericFailure;
+    }
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    ReadDesktop(width, height, bits);
+    if (width != desktopWidth_ || height != desktopHeight_ || bits != desktopBits_) {
+        return kSurfaceLost;
     }
     if (desktopPrimary_ != nullptr && desktopPrimary_->IsLost() == DDERR_SURFACELOST) {
         return kSurfaceLost;
@@ -179,6 +198,7 @@ plat::Result ScaledScreen::ReleaseDC(plat::DrawContext*) {
 
 plat::Result ScaledScreen::Restore() {
     // After a mode change of the desktop the window covers the primary monitor again.
+    ReadDesktop(desktopWidth_, desktopHeight_, desktopBits_);
     ::SetWindowPos(ToHwnd(window_), HWND_TOPMOST, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
                    ::GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
     if (desktopPrimary_ != nullptr) {

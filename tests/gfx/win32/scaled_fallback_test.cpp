@@ -22,6 +22,9 @@
 #include "settings/settings.h"
 #include "shell/tasks.h"
 
+// Last: windows.h defines some of the names above as macros.
+#include <windows.h>
+
 namespace {
 
 using Frame = std::vector<std::uint16_t>;
@@ -211,6 +214,50 @@ TEST_F(ScaledFallback, FramesEqualTheExclusiveModesForTheSameSeed) {
             differing += scaled.back[i] != exclusive.back[i];
         EXPECT_EQ(differing, 0u) << "pixels that differ from the exclusive mode's frame";
     }
+}
+
+// A mode change of the desktop during a scaled run: the next present finds the display lost and
+// restores the surfaces; the frames after it are shown again.
+TEST_F(ScaledFallback, ADesktopModeChangeRestoresTheSurfaces) {
+    if (!InVirtualDesktop())
+        GTEST_SKIP() << "the desktop's mode is changed only in a virtual desktop";
+    ModeRefusingBackend refusing;
+    plat::SetDisplayBackend(&refusing);
+    std::string trace;
+    SetTraceHookForTesting([&trace](const char* line) { trace += line; });
+    LoadSettings();
+    displayWindow = window_.Handle();
+    ASSERT_EQ(klDrawInit(kScreenWidth, kScreenHeight, 16), 1);
+    InitLayers();
+    InitTasks();
+    SetRootSteps(rootSteps);
+    auto frame = [this] {
+        RunTasks();
+        DrawLayers();
+        klDrawPresent();
+        window_.Pump();
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    ASSERT_EQ(trace.find("surface restore"), std::string::npos);
+
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = 320;
+    mode.dmPelsHeight = 240;
+    mode.dmBitsPerPel = 16;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    ASSERT_EQ(::ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    window_.Pump();
+    for (int i = 0; i < 3; ++i) frame();
+    ::ChangeDisplaySettingsA(nullptr, 0);
+    window_.Pump();
+    EXPECT_NE(trace.find("surface restore complete."), std::string::npos) << trace;
+    for (int i = 0; i < 3; ++i) frame();
+    const Frame back = Read(backSurface);
+    EXPECT_EQ(Read(frontSurface), back);  // shown again after the restore
+    int distinct = 0;
+    for (std::uint16_t p : back) distinct += p != back[0];
+    EXPECT_GT(distinct, 1000);
 }
 
 }  // namespace
