@@ -12,6 +12,7 @@ for f in "$x86" "$x64"; do
 done
 command -v makensis >/dev/null || { echo "installer: makensis is missing (scripts/deps.sh)" >&2; exit 1; }
 mkdir -p "$(dirname "$out")"
-makensis -V2 -NOCD "-DX86_SCR=$x86" "-DX64_SCR=$x64" "-DICON=$here/../res/wavelle.ico" \
-    "-DOUTFILE=$out" "$here/wavelle.nsi"
+kb() { echo $((($(stat -c %s "$1") + 1023) / 1024)); }
+makensis -V2 -NOCD "-DX86_SCR=$x86" "-DX64_SCR=$x64" "-DX86_KB=$(kb "$x86")" "-DX64_KB=$(kb "$x64")" \
+    "-DICON=$here/../res/wavelle.ico" "-DOUTFILE=$out" "$here/wavelle.nsi"
 echo "installer: $out"

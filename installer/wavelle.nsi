@@ -4,7 +4,8 @@
 ; registers an uninstaller under Add/Remove Programs, which takes away every file and key that
 ; setup or the saver added and gives back the screen saver that was current before.
 ;
-;   makensis -DX86_SCR=... -DX64_SCR=... -DICON=... -DOUTFILE=... wavelle.nsi
+;   makensis -DX86_SCR=... -DX64_SCR=... -DX86_KB=... -DX64_KB=... -DICON=... -DOUTFILE=...
+;            wavelle.nsi       (the builds' sizes in KB; installer/build.sh passes them all)
 ;
 ; Command line of the setup: /S runs it silently; /SETSAVER makes Wavelle the current screen
 ; saver (in a silent run only then; otherwise the choice is offered, ticked). /D=DIR chooses the
@@ -89,9 +90,13 @@ Section "Make Wavelle the current screen saver" SecCurrent
 SectionEnd
 
 Function .onInit
+    ; The space needed is that of the one build this system takes (the section holds both).
     ${If} ${RunningX64}
         SetRegView 64
         StrCpy $INSTDIR "$PROGRAMFILES64\${PUBLISHER}\${PRODUCT}"
+        SectionSetSize ${SecSaver} ${X64_KB}
+    ${Else}
+        SectionSetSize ${SecSaver} ${X86_KB}
     ${EndIf}
     ${If} ${Silent}
         ${GetParameters} $0
