@@ -20,11 +20,10 @@ mkdir -p "$(dirname "$ini")"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export NO_AT_BRIDGE=1
 
-xvfb=
 dialog=
 cleanup() {
     [ -n "$dialog" ] && kill "$dialog" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    e2e_stop_xvfb
 }
 trap cleanup EXIT
 
@@ -66,13 +65,8 @@ for display in unset ":4711"; do
     done
 done
 
-# --- A private X server; it names its display itself.
-Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 3 3>"$E2E_OUT/display" \
-    >"$E2E_OUT/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$E2E_OUT/display" ] && break; sleep 0.05; done
-[ -s "$E2E_OUT/display" ] || e2e_fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$E2E_OUT/display")"
+# --- A private X server on a display of the range.
+e2e_start_xvfb 24
 
 start_dialog() {  # start_dialog LOG: runs `wavelle /c`, sets $dialog and $win
     "$bin" /c >"$1" 2>&1 &

@@ -14,6 +14,7 @@
 
 #include <gdk/gdkx.h>
 
+#include "common/native/scoped_env.h"
 #include "config_ui/gtk/config_dialog_gtk.h"
 #include "gfx/native/sdl_xvfb.h"
 #include "platform/config_dialog.h"
@@ -22,21 +23,29 @@
 
 namespace {
 
-// GTK opens its display once per process and keeps it; the server lives as long.
+// GTK opens its display once per process and keeps it; the private server lives as long. The
+// environment is left as it was: GTK needs DISPLAY only to open its display.
 class GtkOnXvfb {
 public:
-    static bool Ready() {
-        static GtkOnXvfb instance;
-        return instance.ready_;
-    }
+    static bool Ready() { return Instance().ready_; }
+    // The server's display, for the programs a test starts.
+    static const std::string& Display() { return Instance().server_->Display(); }
 
 private:
-    GtkOnXvfb() : server_(1024, 768, 24) {
-        // No accessibility bus on the test server.
-        setenv("NO_AT_BRIDGE", "1", 1);
-        ready_ = server_.Running() && OpenConfigDialogToolkit();
+    static GtkOnXvfb& Instance() {
+        static GtkOnXvfb instance;
+        return instance;
     }
-    xtest::XvfbServer server_;
+    GtkOnXvfb() {
+        // No accessibility bus on the test server.
+        testenv::ScopedEnv noBridge("NO_AT_BRIDGE", "1");
+        const char* old = getenv("DISPLAY");
+        // Put back once the server has pointed DISPLAY at itself and GTK has opened it.
+        testenv::ScopedEnv display("DISPLAY", old);
+        server_ = std::make_unique<xtest::XvfbServer>(1024, 768, 24);
+        ready_ = server_->Running() && OpenConfigDialogToolkit();
+    }
+    std::unique_ptr<xtest::XvfbServer> server_;
     bool ready_ = false;
 };
 
@@ -79,7 +88,7 @@ protected:
         char dir[] = "/tmp/wavelle-gtk-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         configDir = dir;
-        setenv("XDG_CONFIG_HOME", dir, 1);
+        configHome = std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", dir);
         ASSERT_EQ(system(("mkdir -p '" + configDir + "/Orvanta'").c_str()), 0);
         plat::SetAppProfile(plat::OpenUserProfile("Orvanta", "Wavelle"));
         SaverSettings = SaverSettingsRecord{};
@@ -89,6 +98,7 @@ protected:
         Pump();
         plat::SetAppProfile(nullptr);
         gtkui::SetLinkOpenerForTesting(nullptr);
+        configHome.reset();
         ASSERT_EQ(system(("rm -rf '" + configDir + "'").c_str()), 0);
     }
 
@@ -127,7 +137,8 @@ protected:
     // A key typed on the shown dialog through the X server's test extension, as a user types.
     void Key(const char* key) {
         const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(d->dialog));
-        const std::string cmd = "xdotool windowfocus --sync " + std::to_string(xid) + " key " + key;
+        const std::string cmd = "DISPLAY=" + GtkOnXvfb::Display() + " xdotool windowfocus --sync " +
+                                std::to_string(xid) + " key " + key;
         ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
         for (int i = 0; i < 20; ++i) {
             XSync();
@@ -136,6 +147,7 @@ protected:
     }
 
     std::string configDir;
+    std::unique_ptr<testenv::ScopedEnv> configHome;
     gtkui::ConfigDialog* d = nullptr;
     int response = GTK_RESPONSE_NONE;
 };
