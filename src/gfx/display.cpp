@@ -13,6 +13,7 @@
 #include "gfx/layers.h"
 #include "platform/display_backend.h"
 #include "platform/messages.h"
+#include "platform/pixel_layout.h"
 
 plat::WindowHandle displayWindow = 0;
 plat::Display* directDraw = nullptr;
@@ -65,18 +66,13 @@ struct ChannelFields {
     std::uint8_t& shift;
 };
 
-void AnalyseChannel(std::uint32_t mask, ChannelFields out) {
-    int shift = 0;
-    // A zero mask has no lowest set bit: the channel stays at shift 0 with an empty mask.
-    if (mask != 0) {
-        while ((mask & 1u) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-    }
-    out.shift = static_cast<std::uint8_t>(shift);
-    out.mask = static_cast<std::uint8_t>(mask & 0xFFu);
-    out.loss = mask == 31 ? 3 : 2;
+// A zero mask has no lowest set bit: the channel stays at shift 0 with an empty mask. The
+// record knows two losses: 3 for a five-bit channel and 2 for any other (the six-bit green of
+// 5-6-5).
+void StoreChannel(const plat::Channel& channel, ChannelFields out) {
+    out.shift = static_cast<std::uint8_t>(channel.shift);
+    out.mask = static_cast<std::uint8_t>(channel.Field() & 0xFFu);
+    out.loss = channel.Loss() == 3 ? 3 : 2;
 }
 
 void NormaliseChannel(std::uint8_t& mask, std::uint8_t& shift) {
@@ -110,9 +106,11 @@ int ReadPixelFormat(plat::Surface* surface, PixelFormat& pf) {
     plat::SurfaceDesc desc;
     desc.flags = plat::DDSD_PIXELFORMAT;
     if (surface->GetSurfaceDesc(desc) != plat::kOk) return 0;
-    AnalyseChannel(desc.redMask, {pf.redMask, pf.redLoss, pf.redShift});
-    AnalyseChannel(desc.greenMask, {pf.greenMask, pf.greenLoss, pf.greenShift});
-    AnalyseChannel(desc.blueMask, {pf.blueMask, pf.blueLoss, pf.blueShift});
+    const plat::PixelLayout layout =
+        plat::PixelLayout::FromMasks(desc.redMask, desc.greenMask, desc.blueMask);
+    StoreChannel(layout.red, {pf.redMask, pf.redLoss, pf.redShift});
+    StoreChannel(layout.green, {pf.greenMask, pf.greenLoss, pf.greenShift});
+    StoreChannel(layout.blue, {pf.blueMask, pf.blueLoss, pf.blueShift});
     return 1;
 }
 

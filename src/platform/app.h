@@ -1,6 +1,9 @@
 // The application class of the application layer: one object per process, started by the
 // platform entry in the order InitInstance, Run (only when InitInstance returned true),
 // ExitInstance.
+//
+// A backend provides ProductMain (its app.cpp): the platform's own options, the process's
+// command line for GetCommandLineA, then AfxWinMain. The class itself is shared (app.cpp).
 #pragma once
 
 #include <string>

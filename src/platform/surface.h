@@ -1,6 +1,11 @@
 // The display seam: the DirectDraw operations the graphics layer and the ripple engine use.
 // Windows implements it over the real DirectDraw; the portable software backend implements it
 // over ordinary memory. Constants keep their DirectDraw values on every platform.
+//
+// A backend provides, through its DisplayBackend (display_backend.h): displays that take the
+// display and make surfaces in a 16-bit layout, surfaces with locks, copies, fills, colour keys,
+// drawing contexts and restore, DDERR_SURFACELOST from copies once the display was taken away,
+// and sound devices that open and close.
 #pragma once
 
 #include <cstdint>

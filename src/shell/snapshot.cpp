@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "gfx/kldraw.h"
-#include "gfx/layers.h"
 #include "platform/display_backend.h"
+#include "platform/pixel_layout.h"
 #include "platform/profile_store.h"
 #include "ripple/engine_start.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
+#include "shell/frame_loop.h"
 #include "shell/saver_app.h"
-#include "shell/tasks.h"
 
 namespace {
 
@@ -39,26 +39,13 @@ std::time_t FixedSeedClock(std::time_t* out) {
     return t;
 }
 
-// One 5- or 6-bit channel of a pixel spread to eight bits, the top bits repeated below.
-std::uint8_t Expand(std::uint32_t pixel, std::uint32_t mask) {
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0) ++shift;
-    int bits = 0;
-    while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
-    std::uint32_t v = (pixel & mask) >> shift;
-    std::uint32_t out = 0;
-    for (int filled = 0; filled < 8; filled += bits)
-        out |= filled + bits <= 8 ? v << (8 - filled - bits) : v >> (filled + bits - 8);
-    return static_cast<std::uint8_t>(out);
-}
-
 void Put(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// The screen as a 24-bit BMP file, each channel widened as GDI reads the 16-bit screen.
 bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixels, int width,
-                    int height, std::uint32_t rMask, std::uint32_t gMask, std::uint32_t bMask) {
+                    int height, const plat::PixelLayout& layout) {
     const std::uint32_t rowBytes = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
     const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
     std::vector<std::uint8_t> b;
@@ -82,9 +69,9 @@ bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixe
     for (int y = height - 1; y >= 0; --y) {
         const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
         for (int x = 0; x < width; ++x) {
-            b.push_back(Expand(row[x], bMask));
-            b.push_back(Expand(row[x], gMask));
-            b.push_back(Expand(row[x], rMask));
+            b.push_back(layout.blue.WidenRepeatOf(row[x]));
+            b.push_back(layout.green.WidenRepeatOf(row[x]));
+            b.push_back(layout.red.WidenRepeatOf(row[x]));
         }
         for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < rowBytes; ++pad)
             b.push_back(0);
@@ -145,17 +132,10 @@ int RunSnapshot(const SnapshotOptions& options) {
     // Exclusive access to the display is taken through a window; a headless run has none, and
     // the soft display only needs a handle that is not 0 (messages posted to it go nowhere).
     const plat::WindowHandle savedWindow = displayWindow;
-    displayWindow = kHeadlessWindow;
     int result = 1;
-    if (klDrawInit(kScreenWidth, kScreenHeight, 16) != 0) {
-        InitLayers();
-        InitTasks();
-        SetRootSteps(rootSteps);
-        for (int frame = 0; frame < options.frames; ++frame) {
-            RunTasks();
-            DrawLayers();
-            klDrawPresent();
-        }
+    if (StartSystems(kHeadlessWindow) == 0) {
+        // As fast as they can be made: the frames are not paced.
+        for (int frame = 0; frame < options.frames; ++frame) ProduceFrame(true);
         // The screen is the front surface: read it through a lock, as any caller may.
         plat::SurfaceDesc desc;
         if (frontSurface && frontSurface->Lock(desc, plat::DDLOCK_WAIT) == plat::kOk) {
@@ -166,17 +146,17 @@ int RunSnapshot(const SnapshotOptions& options) {
                 desc.height >= kScreenHeight && desc.pitch >= kScreenWidth * 2) {
                 result = WriteScreenBmp(options.outPath.c_str(),
                                         static_cast<const std::uint16_t*>(desc.surface),
-                                        desc.pitch / 2, kScreenWidth, kScreenHeight, format.redMask,
-                                        format.greenMask, format.blueMask)
+                                        desc.pitch / 2, kScreenWidth, kScreenHeight,
+                                        plat::PixelLayout::FromMasks(
+                                            format.redMask, format.greenMask, format.blueMask))
                              ? 0
                              : 1;
             }
             frontSurface->Unlock();
         }
-        FreeLayers();
+        SystemShutdown();
     }
-    RippleEngine.Reset();  // its surfaces go with the display
-    klDrawTerm();
+    RippleEngine.Reset();  // its surfaces went with the display
     displayWindow = savedWindow;
     engineSeedClock = std::time;
     return result;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
 #include "platform/system.h"
 #include "shell/snapshot.h"
 

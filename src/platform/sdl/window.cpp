@@ -8,7 +8,7 @@
 #include "platform/draw_context.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl_display.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
 #include "platform/soft/soft_dc.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -56,8 +56,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
         // A full-screen window has no cursor from the start, as a window class without one.
         if (!sdl::Get().windowed) SDL_ShowCursor(SDL_DISABLE);
         // The top-level window is the one the display shows its frames in.
-        ::sdl::SetPresentationWindowed(sdl::Get().windowed);
-        ::sdl::AttachPresentationWindow(window);
+        sdl::AttachPresentationWindow(window);
     }
     const WindowHandle handle = SDL_GetWindowID(window);
     sdl::WindowRecord rec;
@@ -95,7 +94,7 @@ bool CWnd::DestroyWindow() {
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [handle](const Msg& m) { return m.hwnd == handle; }),
                 queue.end());
-    if (::sdl::PresentationWindow() == window) ::sdl::AttachPresentationWindow(nullptr);
+    if (sdl::PresentationWindow() == window) sdl::AttachPresentationWindow(nullptr);
     SDL_DestroyWindow(window);
     return true;
 }
