@@ -511,12 +511,17 @@ TEST_F(ConfigDialogTest, TheAboutBoxOpensOverTheDialogAndLeavesItsEditsAlone) {
     EXPECT_EQ(Stored("wFrameRate"), 4);
 }
 
-TEST_F(ConfigDialogTest, EnterInTheDialogIsOkAndEscapeIsCancel) {
-    for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+TEST_F(ConfigDialogTest, EnterIsOkEscapeAndTheCloseBoxAreCancel) {
+    // 0 stands for the title bar's close box.
+    for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{0}, WPARAM{VK_RETURN}}) {
         Store("wLight", 3);
         dialog = std::make_unique<CConfigDialog>();
         const INT_PTR result = RunDialog({[this, key] {
             Select(dialog->basicPage.light, 6);
+            if (key == 0) {
+                ::PostMessageW(dialog->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
             // The keys reach the focused control (the OK button at the start), through the
             // dialog's message loop.
             HWND focus = ::GetFocus();
@@ -524,8 +529,8 @@ TEST_F(ConfigDialogTest, EnterInTheDialogIsOkAndEscapeIsCancel) {
             ::PostMessageW(focus, WM_KEYDOWN, key, 0);
             ::PostMessageW(focus, WM_KEYUP, key, 0);
         }});
-        EXPECT_EQ(result, key == VK_RETURN ? IDOK : IDCANCEL);
-        EXPECT_EQ(Stored("wLight"), key == VK_RETURN ? 6 : 3);
+        EXPECT_EQ(result, key == VK_RETURN ? IDOK : IDCANCEL) << key;
+        EXPECT_EQ(Stored("wLight"), key == VK_RETURN ? 6 : 3) << key;
     }
 }
 
