@@ -16,7 +16,7 @@ rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
 . "$here/../wine_session.sh"
-export WAVELLE_DISPLAYS=${WAVELLE_E2E_DISPLAYS:-55 59}
+export WAVELLE_DISPLAYS=${WAVELLE_E2E_DISPLAYS:-${WAVELLE_DISPLAYS:-55 59}}
 wine_session_begin "$state" || e2e_fail "no Wine session"
 cleanup() {
     [ -n "${dialog:-}" ] && kill "$dialog" 2>/dev/null
@@ -39,26 +39,33 @@ expect() { [ "$2" = "$3" ] || e2e_fail "$1: $2, expected $3"; }
 config_pid() {
     local p
     for p in $(pgrep -f "$(basename "$scr")"); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-        tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | head -1 | grep -qi 'wavelle\.scr$' || continue
+        { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        { tr '\0' '\n' <"/proc/$p/cmdline"; } 2>/dev/null | head -1 | grep -qi 'wavelle\.scr$' || continue
         echo "$p"
         return
     done
 }
 
-# Opens the dialog; waits until the program runs and the dialog has been drawn.
+# The screen has settled into $1: two screenshots a moment apart are the same.
+settled_shot() {
+    e2e_running "$pid" || return 1
+    e2e_shot "$1" && sleep 0.3 && e2e_shot "$E2E_OUT/again.png" || return 1
+    [ "$(e2e_diff_pixels "$1" "$E2E_OUT/again.png")" = 0 ]
+}
+shows_dialog() { settled_shot "$1" && e2e_shows_picture "$1"; }
+differs_from() { settled_shot "$2" && [ "$(e2e_diff_pixels "$1" "$2")" -gt 2000 ] 2>/dev/null; }
+
+# Opens the dialog; waits until the program runs and the dialog has been drawn into $2.
 open_dialog() {
     wine_desktop 120 "$scr" /c >"$E2E_OUT/$1.log" 2>&1 &
     dialog=$!
-    local i
-    for i in $(seq 100); do
-        pid=$(config_pid)
-        [ -n "$pid" ] && break
-        sleep 0.1
-    done
-    [ -n "$pid" ] || e2e_fail "wavelle.scr /c did not start ($1)"
-    sleep 3
-    e2e_running "$pid" || e2e_fail "the dialog ended by itself ($1)"
+    pid=
+    find_pid() { pid=$(config_pid) && [ -n "$pid" ]; }
+    e2e_wait_until 30000 find_pid || e2e_fail "wavelle.scr /c did not start ($1)"
+    e2e_wait_until 30000 shows_dialog "$2" || {
+        e2e_running "$pid" || e2e_fail "the dialog ended by itself ($1)"
+        e2e_fail "no dialog on the screen ($1)"
+    }
 }
 close_with() {
     xdotool key "$1"
@@ -89,20 +96,15 @@ check_kept() {
 
 # Escape: nothing that was in range changes.
 preset
-open_dialog escape
-e2e_shot "$E2E_OUT/config.png"
-spread=$(e2e_spread "$E2E_OUT/config.png")
-echo "dialog screenshot: spread $spread"
-awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || e2e_fail "no dialog on the screen"
+open_dialog escape "$E2E_OUT/config.png"
+echo "dialog screenshot: spread $(e2e_spread "$E2E_OUT/config.png")"
 # The about box: the focus starts on OK; two tabs reach "バージョン情報".
 xdotool key Tab Tab space
-sleep 1.5
-e2e_shot "$E2E_OUT/about.png"
-e2e_diff=$(e2e_diff_pixels "$E2E_OUT/config.png" "$E2E_OUT/about.png")
-[ "${e2e_diff:-0}" -gt 2000 ] 2>/dev/null || e2e_fail "the about box did not open ($e2e_diff pixels changed)"
+e2e_wait_until 30000 differs_from "$E2E_OUT/config.png" "$E2E_OUT/about.png" ||
+    e2e_fail "the about box did not open"
 xdotool key Escape
-sleep 1
-e2e_running "$pid" || e2e_fail "closing the about box ended the dialog"
+e2e_wait_until 30000 differs_from "$E2E_OUT/about.png" "$E2E_OUT/after-about.png" ||
+    e2e_fail "the about box did not close"
 close_with Escape
 check_kept
 expect eCorner "$(dword eCorner)" 2
@@ -110,7 +112,7 @@ echo "escape: ok"
 
 # Enter: OK stores every control (the corner flag as 1) and the process ends.
 preset
-open_dialog enter
+open_dialog enter "$E2E_OUT/enter.png"
 close_with Return
 check_kept
 expect eCorner "$(dword eCorner)" 1

@@ -423,6 +423,71 @@ TEST_F(ConfigDialogTest, TheFileDialogLeavesTheCurrentDirectoryAsItWas) {
     ::RemoveDirectoryW(root.c_str());
 }
 
+TEST_F(ConfigDialogTest, AnEmptyPathOpensTheFileDialogHereWithNoName) {
+    wchar_t here[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, here);
+    std::wstring seenDir, seenName = L"<none>";
+    Store("bkType", 2);
+    RunDialog({
+        [this] {
+            dialog->tabs.SelectPage(2);
+            Click(dialog->backgroundPage.browse.m_hWnd);
+        },
+        [&] {
+            HWND chooser = dlgtest::ActiveDialog();
+            ASSERT_NE(chooser, nullptr);
+            wchar_t dir[MAX_PATH] = {};
+            ::GetCurrentDirectoryW(MAX_PATH, dir);
+            seenDir = dir;
+            HWND edit = ::GetDlgItem(chooser, 0x480);
+            if (edit == nullptr) edit = ::GetDlgItem(chooser, 0x47c);
+            while (edit != nullptr && dlgtest::ClassOf(edit) != L"Edit") {
+                edit = ::FindWindowExW(edit, nullptr, nullptr, nullptr);
+            }
+            if (edit != nullptr) seenName = dlgtest::Text(edit);
+            ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+        Press(IDOK),
+    });
+    EXPECT_EQ(seenDir, std::wstring(here));
+    EXPECT_EQ(seenName, L"");
+    EXPECT_EQ(Stored("bkType"), 2);  // the picture kind without a picture is stored as it is
+    EXPECT_EQ(StoredText("bkImagePath"), "");
+}
+
+TEST_F(ConfigDialogTest, TheColourChooserOpensFullWithTheButtonsColour) {
+    Store("bkType", 3);
+    Store("bkColor", RGB(10, 20, 30));
+    for (const int answer : {IDCANCEL, IDOK}) {
+        dialog = std::make_unique<CConfigDialog>();
+        std::wstring red = L"<none>";
+        RunDialog({
+            [this] {
+                dialog->tabs.SelectPage(2);
+                Click(dialog->backgroundPage.colorButton.m_hWnd);
+            },
+            [&] {
+                HWND chooser = dlgtest::ActiveDialog();
+                ASSERT_NE(chooser, nullptr);
+                ASSERT_NE(chooser, dialog->m_hWnd);
+                // The custom-colour part is open from the start (its button to open it is
+                // disabled), and its red field shows the button's colour.
+                HWND define = ::GetDlgItem(chooser, 719);
+                ASSERT_NE(define, nullptr);
+                EXPECT_FALSE(::IsWindowEnabled(define));
+                red = dlgtest::Text(::GetDlgItem(chooser, 706));
+                ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+            },
+            [this] {
+                EXPECT_EQ(dialog->backgroundPage.colorButton.color, RGB(10, 20, 30));
+                Click(Button(IDOK));
+            },
+        });
+        EXPECT_EQ(red, L"10");
+        EXPECT_EQ(Stored("bkColor"), RGB(10, 20, 30));
+    }
+}
+
 TEST_F(ConfigDialogTest, TheAboutBoxOpensOverTheDialogAndLeavesItsEditsAlone) {
     RunDialog({
         [this] {
@@ -446,12 +511,17 @@ TEST_F(ConfigDialogTest, TheAboutBoxOpensOverTheDialogAndLeavesItsEditsAlone) {
     EXPECT_EQ(Stored("wFrameRate"), 4);
 }
 
-TEST_F(ConfigDialogTest, EnterInTheDialogIsOkAndEscapeIsCancel) {
-    for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+TEST_F(ConfigDialogTest, EnterIsOkEscapeAndTheCloseBoxAreCancel) {
+    // 0 stands for the title bar's close box.
+    for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{0}, WPARAM{VK_RETURN}}) {
         Store("wLight", 3);
         dialog = std::make_unique<CConfigDialog>();
         const INT_PTR result = RunDialog({[this, key] {
             Select(dialog->basicPage.light, 6);
+            if (key == 0) {
+                ::PostMessageW(dialog->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
             // The keys reach the focused control (the OK button at the start), through the
             // dialog's message loop.
             HWND focus = ::GetFocus();
@@ -459,8 +529,8 @@ TEST_F(ConfigDialogTest, EnterInTheDialogIsOkAndEscapeIsCancel) {
             ::PostMessageW(focus, WM_KEYDOWN, key, 0);
             ::PostMessageW(focus, WM_KEYUP, key, 0);
         }});
-        EXPECT_EQ(result, key == VK_RETURN ? IDOK : IDCANCEL);
-        EXPECT_EQ(Stored("wLight"), key == VK_RETURN ? 6 : 3);
+        EXPECT_EQ(result, key == VK_RETURN ? IDOK : IDCANCEL) << key;
+        EXPECT_EQ(Stored("wLight"), key == VK_RETURN ? 6 : 3) << key;
     }
 }
 
