@@ -115,7 +115,9 @@ before=$(total_time)
 start=$(e2e_now_ms)
 "$bin" --window-id "$(printf '0x%x' "$wid")" >"$E2E_OUT/hack2.log" 2>&1 &
 hack=$!
-sleep 2
+sleep 1
+# The engine has started (its time is counted from then) once the water moves.
+e2e_wait_water "$E2E_OUT/hex" 300x400+50+50
 e2e_running "$hack" || e2e_fail "the hack (hex id) ended by itself"
 kill -USR1 "$holder"
 wait "$holder"
