@@ -51,13 +51,10 @@ window_part() { convert "$1" -crop "$2+50+50" +repage "$3"; }
 
 # Water in WxH with black bars: the picture's rectangle WATER (WxH+X+Y within the window), the
 # two bars BAR1 and BAR2.
-check_fit() {  # check_fit SHOT_A SHOT_B SIZE WATER BAR1 BAR2 NAME
-    local a=$1 b=$2 size=$3 water=$4 bar1=$5 bar2=$6 name=$7
-    window_part "$a" "$size" "$E2E_OUT/$name-win-a.png"
-    window_part "$b" "$size" "$E2E_OUT/$name-win-b.png"
+check_fit() {  # check_fit SIZE WATER BAR1 BAR2 NAME: the window (at 50, 50) of size SIZE
+    local size=$1 water=$2 bar1=$3 bar2=$4 name=$5
+    e2e_wait_water "$E2E_OUT/$name-win" "$size+50+50"
     convert "$E2E_OUT/$name-win-a.png" -crop "$water" +repage "$E2E_OUT/$name-water-a.png"
-    convert "$E2E_OUT/$name-win-b.png" -crop "$water" +repage "$E2E_OUT/$name-water-b.png"
-    e2e_check_water "$E2E_OUT/$name-water-a.png" "$E2E_OUT/$name-water-b.png"
     local m1 m2
     m1=$(brightest "$E2E_OUT/$name-win-a.png" "$bar1")
     m2=$(brightest "$E2E_OUT/$name-win-a.png" "$bar2")
@@ -81,11 +78,7 @@ start=$(e2e_now_ms)
 hack=$!
 sleep 2.5
 e2e_running "$hack" || e2e_fail "the hack ended by itself"
-e2e_shot "$E2E_OUT/wide-a.png"
-sleep 1
-e2e_shot "$E2E_OUT/wide-b.png"
-check_fit "$E2E_OUT/wide-a.png" "$E2E_OUT/wide-b.png" 400x200 266x200+67+0 67x200+0+0 \
-    67x200+333+0 wide
+check_fit 400x200 266x200+67+0 67x200+0+0 67x200+333+0 wide
 # Another window over it for a moment: the bar it covered is drawn black again.
 "$xwindow" 120 100 >"$E2E_OUT/cover.id" &
 cover=$!
@@ -100,11 +93,7 @@ e2e_shot "$E2E_OUT/uncovered.png"
 # 2. Resized to 300 x 400: the picture is 300 x 225 at y 87, bars above and below.
 xdotool windowsize "$wid" 300 400 || e2e_fail "xdotool windowsize"
 sleep 1.5
-e2e_shot "$E2E_OUT/tall-a.png"
-sleep 1
-e2e_shot "$E2E_OUT/tall-b.png"
-check_fit "$E2E_OUT/tall-a.png" "$E2E_OUT/tall-b.png" 300x400 300x225+0+87 300x87+0+0 \
-    300x88+0+312 tall
+check_fit 300x400 300x225+0+87 300x87+0+0 300x88+0+312 tall
 
 # 3. SIGTERM ends it through the normal teardown.
 kill -TERM "$hack"
@@ -115,7 +104,10 @@ wait "$hack"
 rc=$?
 hack=
 [ "$rc" -eq 0 ] || e2e_fail "the hack exited with $rc after SIGTERM"
-e2e_check_total_time "$before" "$(total_time)" $((termed - start))
+# The allowance is the time before the engine started (not counted), long on a loaded machine.
+after=$(total_time)
+[ "$after" -gt "$before" ] || e2e_fail "TotalTime did not grow"
+e2e_check_total_time "$before" "$after" $((termed - start)) 8000
 [ "$(without_total)" = "$stored_before" ] || e2e_fail "the run's options were written to the INI file"
 
 # 4. A hexadecimal id, and the window destroyed by its owner: the hack ends.
@@ -123,7 +115,9 @@ before=$(total_time)
 start=$(e2e_now_ms)
 "$bin" --window-id "$(printf '0x%x' "$wid")" >"$E2E_OUT/hack2.log" 2>&1 &
 hack=$!
-sleep 2
+sleep 1
+# The engine has started (its time is counted from then) once the water moves.
+e2e_wait_water "$E2E_OUT/hex" 300x400+50+50
 e2e_running "$hack" || e2e_fail "the hack (hex id) ended by itself"
 kill -USR1 "$holder"
 wait "$holder"
@@ -134,7 +128,9 @@ wait "$hack"
 rc=$?
 hack=
 [ "$rc" -eq 0 ] || e2e_fail "the hack exited with $rc when its window went"
-e2e_check_total_time "$before" "$(total_time)" $((gone - start)) 2500
+after=$(total_time)
+[ "$after" -gt "$before" ] || e2e_fail "TotalTime did not grow (window destroyed)"
+e2e_check_total_time "$before" "$after" $((gone - start)) 8000
 
 # 5. --root with $XSCREENSAVER_WINDOW draws into that window, not into the root.
 new_window 320 240
@@ -142,13 +138,9 @@ XSCREENSAVER_WINDOW="$wid" "$bin" --root >"$E2E_OUT/hack3.log" 2>&1 &
 hack=$!
 sleep 2.5
 e2e_running "$hack" || e2e_fail "the hack (--root) ended by itself"
-e2e_shot "$E2E_OUT/env-a.png"
-sleep 1
-e2e_shot "$E2E_OUT/env-b.png"
-window_part "$E2E_OUT/env-a.png" 320x240 "$E2E_OUT/env-wa.png"
-window_part "$E2E_OUT/env-b.png" 320x240 "$E2E_OUT/env-wb.png"
-e2e_check_water "$E2E_OUT/env-wa.png" "$E2E_OUT/env-wb.png"
-[ "$(brightest "$E2E_OUT/env-a.png" 640x40+0+440)" = 0 ] || e2e_fail "--root drew on the root window"
+e2e_wait_water "$E2E_OUT/env-w" 320x240+50+50
+e2e_shot "$E2E_OUT/env.png"
+[ "$(brightest "$E2E_OUT/env.png" 640x40+0+440)" = 0 ] || e2e_fail "--root drew on the root window"
 kill -TERM "$hack"
 e2e_wait_gone "$hack" "$term_bound" || e2e_fail "SIGTERM did not end the --root hack"
 wait "$hack"

@@ -33,11 +33,8 @@ run_saver() {  # run_saver NAME: starts /s, checks both screens
     saver=$!
     sleep 3
     e2e_running "$saver" || e2e_fail "$1: the saver ended by itself"
-    import -window root -display "$base.0" "$E2E_OUT/$1-first-a.png" || e2e_fail "screenshot"
+    e2e_wait_water "$E2E_OUT/$1-first" "" "$base.0"
     import -window root -display "$base.1" "$E2E_OUT/$1-second.png" || e2e_fail "screenshot"
-    sleep 1
-    import -window root -display "$base.0" "$E2E_OUT/$1-first-b.png" || e2e_fail "screenshot"
-    e2e_check_water "$E2E_OUT/$1-first-a.png" "$E2E_OUT/$1-first-b.png"
     local second
     second=$(convert "$E2E_OUT/$1-second.png" -format '%[fx:maxima]' info:)
     echo "$1: the second monitor's brightest level is $second"

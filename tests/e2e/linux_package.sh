@@ -79,12 +79,7 @@ wid=$(head -1 "$E2E_OUT/xwindow.id")
 hack=$!
 sleep 2
 e2e_running "$hack" || e2e_fail "the hack from the package ended by itself"
-e2e_shot "$E2E_OUT/hack-a.png"
-sleep 1
-e2e_shot "$E2E_OUT/hack-b.png"
-convert "$E2E_OUT/hack-a.png" -crop 320x240+50+50 +repage "$E2E_OUT/hack-wa.png"
-convert "$E2E_OUT/hack-b.png" -crop 320x240+50+50 +repage "$E2E_OUT/hack-wb.png"
-e2e_check_water "$E2E_OUT/hack-wa.png" "$E2E_OUT/hack-wb.png"
+e2e_wait_water "$E2E_OUT/hack-w" 320x240+50+50
 kill -TERM "$hack"
 e2e_wait_gone "$hack" 5000 || e2e_fail "SIGTERM did not end the hack from the package"
 wait "$hack"

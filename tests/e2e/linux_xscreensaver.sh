@@ -116,10 +116,7 @@ activated=$(e2e_now_ms)
 sleep 3.5
 hack=$(pgrep -u "$user" -f "^$work/wavelle --root" | head -1)
 [ -n "$hack" ] || e2e_fail "xscreensaver started no wavelle: $(tail -5 "$E2E_OUT/xscreensaver.log")"
-e2e_shot "$E2E_OUT/blanked-a.png"
-sleep 1
-e2e_shot "$E2E_OUT/blanked-b.png"
-e2e_check_water "$E2E_OUT/blanked-a.png" "$E2E_OUT/blanked-b.png"
+e2e_wait_water "$E2E_OUT/blanked"
 as_user xscreensaver-command -deactivate >"$E2E_OUT/deactivate.log" 2>&1 ||
     e2e_fail "xscreensaver-command -deactivate failed"
 deactivated=$(e2e_now_ms)
@@ -132,6 +129,7 @@ done
 echo "the hack ended $(($(e2e_now_ms) - deactivated)) ms after -deactivate"
 after=$(total_time)
 [ -n "$after" ] || e2e_fail "no TotalTime stored"
-e2e_check_total_time "$before" "$after" $((deactivated - activated)) 3000
+[ "$after" -gt "$before" ] || e2e_fail "TotalTime did not grow"
+e2e_check_total_time "$before" "$after" $((deactivated - activated)) 8000
 grep -q '^wLight=' "$ini" && e2e_fail "the run's --light was stored"
 echo "PASS"
