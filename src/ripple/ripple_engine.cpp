@@ -43,12 +43,6 @@ private:
     bool locked_ = false;
 };
 
-// Object 0 is no object: the engine's ids come from klDrawCreateObject, which starts at 1.
-plat::Surface* ObjectSurface(int id) {
-    if (id <= 0 || id >= kObjectCount) return nullptr;
-    return objectTable[id].surface;
-}
-
 }  // namespace
 
 CRippleEngine::CRippleEngine() = default;
