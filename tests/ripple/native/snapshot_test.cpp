@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -171,6 +172,20 @@ TEST_F(SnapshotTest, ASeedMakesTheRunRepeatable) {
     ASSERT_EQ(Run({"--snapshot", c, "--frames", "60", "--seed", "8"}), 0);
     EXPECT_EQ(ReadAll(a), ReadAll(b));
     EXPECT_NE(ReadAll(a), ReadAll(c));
+}
+
+// Ten frames a second with many bursts at the centre and the corners and weak damping: the
+// heights once grew without bound and wrapped into noise. They stay bounded now.
+TEST_F(SnapshotTest, FrequentDropsAtFixedPointsStayBounded) {
+    WriteIni(
+        "[Engine20]\nwLight=0\nwFrameRate=4\nwDecay=1\neBPS=2\neRandom=0\neCenter=1\neCorner=1\n");
+    ASSERT_EQ(Run({"--snapshot", Out("busy.bmp"), "--frames", "400", "--seed", "7"}), 0);
+    std::int64_t highest = 0;
+    for (const auto& field : RippleEngine.height)
+        for (std::int32_t h : field)
+            highest = std::max<std::int64_t>(highest, h < 0 ? -std::int64_t{h} : h);
+    EXPECT_GT(highest, 0);
+    EXPECT_LT(highest, 1 << 20);
 }
 
 TEST_F(SnapshotTest, AnUnwritableFileFails) {
