@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/native/sdl_xvfb.h"
+#include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
 
