@@ -114,6 +114,12 @@ bool CSaverApp::InitInstance() {
             return true;
         }
         case kModeConfigure:
+            if (!OpenConfigDialogToolkit()) {
+                // Nothing can be shown: the process ends with a failure and saves nothing
+                // (ExitInstance returns this as the exit code).
+                m_msgCur.wParam = 1;
+                return false;
+            }
             RunConfigDialog();
             SaveSettings();
             return false;

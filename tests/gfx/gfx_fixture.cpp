@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "common/promises.h"
+
 namespace gfxtest {
 
 namespace {
@@ -101,7 +103,7 @@ void GfxTest::SetUp() {
     std::string why;
     if (!env_->Open(why)) {
         env_.reset();
-        GTEST_SKIP() << why;
+        WAVELLE_SKIP_UNLESS_PROMISED(testenv::DisplayModePromised(), why);
     }
     displayWindow = env_->Window();
     plat::SetPostMessageHookForTesting(

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
+#include "common/promises.h"
 #include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
@@ -95,7 +98,6 @@ bool ScreenShows(const Frame& frame, const Placement& p) {
 class SdlPresent : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
         sdl::SetPresentationHeadless(false);
         sdl::SetWindowed(false);
     }
@@ -104,7 +106,7 @@ protected:
         sdl::ShutdownPresentation();
         sdl::SetWindowed(false);
         sdl::SetPresentationHeadless(false);
-        SDL_Quit();
+        testenv::ResetSdl();
         server_.reset();  // only once SDL has let go of it
     }
     // A private X server of the given screen size; false when there is no Xvfb.
@@ -113,12 +115,14 @@ protected:
         return server_->Running();
     }
 
+    testenv::ScopedEnv videoDriver_{"SDL_VIDEODRIVER", "x11"};
     std::unique_ptr<xtest::XvfbServer> server_;
 };
 
 TEST_F(SdlPresent, FullScreenScalesToTheScreenBetweenBlackBarsAndLeavesIt) {
     // 16:9 screen: the 4:3 picture is 960x720, three times enlarged, with 160-pixel bars.
-    if (!StartServer(1280, 720)) GTEST_SKIP() << "no Xvfb";
+    if (!StartServer(1280, 720))
+        WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     Frame frame;
     sdl::PresentationTakeDisplay();
     frame.Show();
@@ -138,7 +142,8 @@ TEST_F(SdlPresent, FullScreenScalesToTheScreenBetweenBlackBarsAndLeavesIt) {
 }
 
 TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
-    if (!StartServer(1024, 768)) GTEST_SKIP() << "no Xvfb";
+    if (!StartServer(1024, 768))
+        WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     // A wide window: bars left and right of a twice enlarged picture.
     SDL_Window* window = SDL_CreateWindow("shell", 0, 0, 800, 480, SDL_WINDOW_SHOWN);
@@ -174,7 +179,7 @@ TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
 }
 
 TEST_F(SdlPresent, UncoveredWindowShowsTheUnchangedFrameAgain) {
-    if (!StartServer(640, 480)) GTEST_SKIP() << "no Xvfb";
+    if (!StartServer(640, 480)) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     Frame frame;
     sdl::PresentationTakeDisplay();
     ASSERT_TRUE(ScreenShows(frame, Placement{{0, 0, 640, 480}, 0, 0, 2}));
@@ -203,7 +208,7 @@ TEST_F(SdlPresent, UncoveredWindowShowsTheUnchangedFrameAgain) {
 }
 
 TEST_F(SdlPresent, WindowWithItsOwnersRendererIsDrawnThroughIt) {
-    if (!StartServer(640, 480)) GTEST_SKIP() << "no Xvfb";
+    if (!StartServer(640, 480)) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     // Tall window: bars above and below a picture as wide as the window.
     SDL_Window* window = SDL_CreateWindow("shell", 0, 0, 320, 400, SDL_WINDOW_SHOWN);
@@ -227,7 +232,7 @@ TEST_F(SdlPresent, WindowWithItsOwnersRendererIsDrawnThroughIt) {
 }
 
 TEST_F(SdlPresent, HeadlessAndUnshowableFramesMakeNoWindow) {
-    unsetenv("DISPLAY");  // no X server at all: nothing may try to reach one
+    testenv::ScopedEnv noDisplay("DISPLAY", nullptr);  // no X server: nothing may try to reach one
     Frame frame;
     sdl::SetPresentationHeadless(true);
     sdl::PresentationTakeDisplay();

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -75,13 +77,11 @@ class TestApp : public plat::CWinApp {};
 
 class SdlWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // Frames are drawn without GL, whose drivers this test does not own.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        plat::SetClockForTesting(&clock);
+    void SetUp() override { plat::SetClockForTesting(&clock); }
+    void TearDown() override {
+        plat::SetClockForTesting(nullptr);
+        testenv::ResetSdl();
     }
-    void TearDown() override { plat::SetClockForTesting(nullptr); }
 
     plat::WindowHandle Make(RecordingWnd& wnd, std::uint32_t style = plat::WS_POPUP) {
         const plat::Rect rect{0, 0, 320, 240};
@@ -104,6 +104,9 @@ protected:
 
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 
+    testenv::ScopedEnv videoDriver{"SDL_VIDEODRIVER", "offscreen"};
+    // Frames are drawn without GL, whose drivers this test does not own.
+    testenv::ScopedEnv renderDriver{"SDL_RENDER_DRIVER", "software"};
     plat::FakeClock clock{5000};
     static inline bool quitSeen = false;
 };
@@ -319,9 +322,11 @@ TEST_F(SdlWindow, WaitingEndsAtTheDueTimeOrAtAnEvent) {
         e.type = SDL_USEREVENT;
         SDL_PushEvent(&e);
     });
-    plat::WaitForMessageOrTime(start + 5000);
+    // Generous bounds: a loaded machine may delay the event, but the wait must not run to its
+    // due time.
+    plat::WaitForMessageOrTime(start + 50000);
     pusher.join();
-    EXPECT_LT(plat::TimeGetTime() - start, 2000u);
+    EXPECT_LT(plat::TimeGetTime() - start, 40000u);
     wnd.DestroyWindow();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/promises.h"
 #include "gfx/gfx_fixture.h"
 #include "gfx/win32/win32_test_window.h"
 #include "platform/draw_context.h"
@@ -322,7 +323,8 @@ TEST(Win32Sound, DeviceOpensWithAPrimaryBufferOrReportsFailure) {
     Result r = win32::CreateDirectSound(sound);
     if (r != 0) {
         EXPECT_EQ(sound, nullptr);
-        GTEST_SKIP() << "no sound device here: 0x" << std::hex << r;
+        WAVELLE_SKIP_UNLESS_PROMISED(testenv::SoundDevicePromised(),
+                                     "no sound device here: 0x" << std::hex << r);
     }
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->SetCooperativeLevel(window.Handle(), 1), 0);  // DSSCL_NORMAL

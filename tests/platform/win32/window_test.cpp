@@ -59,16 +59,21 @@ HWND Hwnd(const plat::CWnd& wnd) {
     return reinterpret_cast<HWND>(wnd.GetSafeHwnd());
 }
 
-void PumpUntilQuit(DWORD timeoutMs) {
-    const DWORD end = ::GetTickCount() + timeoutMs;
+// Dispatches messages until `done` holds or WM_QUIT arrives (true), or until a generous bound
+// has passed (false): under Wine on a loaded machine a timer may come late, never early.
+template <class Done>
+bool PumpUntil(Done done, DWORD boundMs = 30000) {
+    const DWORD end = ::GetTickCount() + boundMs;
     MSG msg;
-    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
+    while (!done()) {
+        if (static_cast<LONG>(end - ::GetTickCount()) <= 0) return false;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) return;
+            if (msg.message == WM_QUIT) return true;
             ::DispatchMessageA(&msg);
         }
-        ::Sleep(5);
+        if (!done()) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+    return true;
 }
 
 TEST(Win32Window, MessagesReachTheHandlers) {
@@ -118,9 +123,9 @@ TEST(Win32Window, DefaultCloseDestroysAndTheMainWindowEndsTheLoop) {
     app.m_pMainWnd = wnd;
     const HWND hwnd = Hwnd(*wnd);
     EXPECT_EQ(wnd->SetTimer(7, 10), 7u);
-    PumpUntilQuit(100);
+    EXPECT_TRUE(PumpUntil([&] { return wnd->log.size() >= 2; })) << "the timer never fired";
     EXPECT_TRUE(wnd->PostMessage(WM_CLOSE));
-    PumpUntilQuit(2000);
+    EXPECT_TRUE(PumpUntil([&] { return false; })) << "no quit message";
     EXPECT_TRUE(gone);
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(app.m_pMainWnd, nullptr);
