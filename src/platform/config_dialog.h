@@ -1,6 +1,9 @@
-// The configuration dialog's entry, the one piece of the configuration mode each platform
-// provides: src/config_ui/win32/ (the Win32 dialog) and src/config_ui/gtk/ (the GTK dialog).
-// Both are views over src/config_ui/config_model.h.
+// The configuration dialog's entry, the one part of the configuration mode that is each
+// platform's own.
+//
+// A backend provides OpenConfigDialogToolkit and RunConfigDialog: src/config_ui/win32/ (the
+// Win32 dialog) and src/config_ui/gtk/ (the GTK dialog), both views over
+// src/config_ui/config_model.h.
 #pragma once
 
 // Readies the dialog's toolkit, before RunConfigDialog. False when no dialog can be shown at

@@ -1,4 +1,5 @@
-// What the processor offers beyond the baseline the program is compiled for.
+// What the processor offers beyond the baseline the program is compiled for. The same on every
+// platform (cpu_features.cpp): no backend part.
 #pragma once
 
 namespace plat {

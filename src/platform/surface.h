@@ -5,7 +5,8 @@
 // A backend provides, through its DisplayBackend (display_backend.h): displays that take the
 // display and make surfaces in a 16-bit layout, surfaces with locks, copies, fills, colour keys,
 // drawing contexts and restore, DDERR_SURFACELOST from copies once the display was taken away,
-// and sound devices that open and close.
+// and sound devices that open and close; where it can, also the scaled presentation in a window
+// (Display::UseScaledPresentation).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // The system services the application object and its windows use: the command line, the
 // cursor, screen metrics, the screen-saver flag, the input method, and the message loop.
 //
-// A backend provides every function below (its system.cpp), with Windows' meaning.
+// A backend provides (its system.cpp) every function below with Windows' meaning, the three of
+// the desktop (foreground window, cursor position) as detail::System*; the test desktop and
+// the choice between the two are shared (system.cpp).
 #pragma once
 
 #include <cstdint>

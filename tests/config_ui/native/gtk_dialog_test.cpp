@@ -16,8 +16,8 @@
 
 #include "common/native/scoped_env.h"
 #include "config_ui/gtk/config_dialog_gtk.h"
-#include "gfx/native/sdl_xvfb.h"
 #include "platform/config_dialog.h"
+#include "platform/native/sdl_xvfb.h"
 #include "platform/profile_store.h"
 #include "settings/settings.h"
 

@@ -14,8 +14,8 @@
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
 #include "gfx/layers.h"
-#include "gfx/native/sdl_xvfb.h"
 #include "platform/display_backend.h"
+#include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
 
 namespace {

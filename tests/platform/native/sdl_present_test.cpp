@@ -10,7 +10,7 @@
 #include "common/native/scoped_env.h"
 #include "common/native/sdl_reset.h"
 #include "common/promises.h"
-#include "gfx/native/sdl_xvfb.h"
+#include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
 

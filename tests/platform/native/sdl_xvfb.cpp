@@ -1,4 +1,4 @@
-#include "gfx/native/sdl_xvfb.h"
+#include "platform/native/sdl_xvfb.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
