@@ -3,6 +3,11 @@
 // Both are views over src/config_ui/config_model.h.
 #pragma once
 
+// Readies the dialog's toolkit, before RunConfigDialog. False when no dialog can be shown at
+// all (on Linux: no X display to reach), after saying so in one line on stderr; the configure
+// mode then ends with a failure exit and writes nothing.
+bool OpenConfigDialogToolkit();
+
 // Shows the configuration dialog over SaverSettings and returns when it is closed. OK stores
 // every control into SaverSettings; Cancel keeps what the pages' clamping left. The caller saves.
 void RunConfigDialog();

@@ -1,5 +1,7 @@
 // The system services the application object and its windows use: the command line, the
 // cursor, screen metrics, the screen-saver flag, the input method, and the message loop.
+//
+// A backend provides every function below (its system.cpp), with Windows' meaning.
 #pragma once
 
 #include <cstdint>

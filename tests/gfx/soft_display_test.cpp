@@ -175,7 +175,8 @@ TEST(SoftDC, ConvertsColoursLikeGdiInBothLayouts) {
                   plat::Rgb(0x84, 0x42, 0x08)},
          }) {
         std::vector<std::uint16_t> memory(2 * 8, 0x5555);
-        soft::PixelBuffer buffer{memory.data(), 8, 2, 2, c.r, c.g, c.b};
+        soft::PixelBuffer buffer{memory.data(), 8, 2, 2,
+                                 plat::PixelLayout::FromMasks(c.r, c.g, c.b)};
         soft::SoftDC dc(buffer);
         EXPECT_EQ(dc.SetPixel(1, 1, c.color), c.readBack);
         EXPECT_EQ(memory[4 + 1], c.pixel);
@@ -188,7 +189,7 @@ TEST(SoftDC, ConvertsColoursLikeGdiInBothLayouts) {
 
 TEST(SoftDC, FillsClipAndDrawsDibsBottomUpAtAPosition) {
     std::vector<std::uint16_t> memory(6 * 4, 0x5555);  // 4 x 4 pixels, pitch 6
-    soft::PixelBuffer buffer{memory.data(), 12, 4, 4, 0xF800, 0x07E0, 0x001F};
+    soft::PixelBuffer buffer{memory.data(), 12, 4, 4, plat::kLayout565};
     soft::SoftDC dc(buffer);
     dc.SetBkColor(plat::Rgb(0, 0, 255));
     EXPECT_TRUE(dc.ExtTextOutOpaque({-5, -5, 10, 10}));
@@ -287,6 +288,33 @@ TEST(DecodeBmpBitmap, ReadsEveryLayout) {
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(bitmap->Pixel(i % 3, i / 3), c.pixels[static_cast<std::size_t>(i)]) << i;
         }
+    }
+}
+
+// Bit-field pixels widen as GDI reads them (plat::WidenRepeat): these values would come out one
+// level lower by value * 255 / max.
+TEST(DecodeBmpBitmap, BitFieldsWidenAsGdiReadsThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        plat::ColorRef want;
+    } cases[] = {
+        {"16-bit, 5-5-5 by default", Bmp(2, 1, 16, 0, {}, {0x78, 0x10, 0xFF, 0x7F}),
+         plat::Rgb(33, 24, 198)},
+        {"16-bit 5-6-5 fields",
+         Bmp(2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {0x7C, 0x19, 0xFF, 0xFF}),
+         plat::Rgb(24, 44, 231)},
+        {"32-bit ten-bit fields",
+         Bmp(2, 1, 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF},
+             {0x01, 0xFC, 0x0F, 0x20, 0xFF, 0xFF, 0xFF, 0x3F}),
+         plat::Rgb(0x80, 0xFF, 0x00)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bitmap = soft::DecodeBmpBitmap(c.file.data(), c.file.size());
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->Pixel(0, 0), c.want);
+        EXPECT_EQ(bitmap->Pixel(1, 0), plat::Rgb(255, 255, 255));
     }
 }
 

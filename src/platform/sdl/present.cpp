@@ -22,7 +22,9 @@ bool PrepareWindow(SDL_Window* window) {
     // A window has at most one renderer: use the one the window's owner made, if any.
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     SetBufferHint();
-    if (renderer == nullptr && !s.buffer.unusable && RendersInSoftware()) {
+    // Another program's window is drawn by its buffer alone: a renderer would make it anew.
+    const bool foreign = (SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN) != 0;
+    if (renderer == nullptr && !s.buffer.unusable && (foreign || RendersInSoftware())) {
         StartBufferPath(window);
         s.path = FramePath::kWindowBuffer;
         s.frameWindow = window;
@@ -74,7 +76,7 @@ void ForgetFramePath() {
 }
 
 void PresentationShow(const void* pixels, std::int32_t pitch, int width, int height,
-                      std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask) {
+                      const plat::PixelLayout& layout) {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width * 2) {
         return;
     }
@@ -83,8 +85,12 @@ void PresentationShow(const void* pixels, std::int32_t pitch, int width, int hei
     frame.pitch = pitch;
     frame.width = width;
     frame.height = height;
-    frame.format = SDL_MasksToPixelFormatEnum(16, redMask, greenMask, blueMask, 0);
-    if (frame.format != SDL_PIXELFORMAT_RGB565 && frame.format != SDL_PIXELFORMAT_RGB555) {
+    frame.layout = layout;
+    if (layout == plat::kLayout565) {
+        frame.format = SDL_PIXELFORMAT_RGB565;
+    } else if (layout == plat::kLayout555) {
+        frame.format = SDL_PIXELFORMAT_RGB555;
+    } else {
         return;
     }
     ForgetVanishedWindows();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/presentation.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace sdl {
@@ -51,15 +52,12 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
     }
     BufferState& buf = Get().buffer;
     bool sendAll = buf.exposed.exchange(false);
-    if (surface != buf.surface || surface->pixels != buf.surfacePixels ||
-        surface->w != buf.surfaceWidth || surface->h != buf.surfaceHeight ||
-        surface->format->format != buf.surfaceFormat || frame.width != buf.frameWidth ||
-        frame.height != buf.frameHeight || frame.format != buf.frameFormat) {
-        const SDL_PixelFormat* layout = surface->format;
+    const SDL_PixelFormat* layout = surface->format;
+    const ScalerTarget target{surface,        surface->pixels, surface->w,   surface->h,
+                              layout->format, frame.width,     frame.height, frame.format};
+    if (!(target == buf.target)) {
         const SDL_Rect dst = FitRect(surface->w, surface->h, frame.width, frame.height);
-        const std::uint32_t masks[2][3] = {{0xF800, 0x07E0, 0x001F}, {0x7C00, 0x03E0, 0x001F}};
-        const std::uint32_t* m = masks[frame.format == SDL_PIXELFORMAT_RGB565 ? 0 : 1];
-        if (!buf.scaler.Configure(frame.width, frame.height, m[0], m[1], m[2], dst,
+        if (!buf.scaler.Configure(frame.width, frame.height, frame.layout, dst,
                                   layout->BytesPerPixel,
                                   [layout](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
                                       return SDL_MapRGB(layout, r, g, b);
@@ -69,14 +67,7 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
             DropFramePath();
             return;
         }
-        buf.surface = surface;
-        buf.surfacePixels = surface->pixels;
-        buf.surfaceWidth = surface->w;
-        buf.surfaceHeight = surface->h;
-        buf.surfaceFormat = layout->format;
-        buf.frameWidth = frame.width;
-        buf.frameHeight = frame.height;
-        buf.frameFormat = frame.format;
+        buf.target = target;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(layout, 0, 0, 0));
         sendAll = true;
     }
@@ -96,16 +87,8 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
 }
 
 void ForgetBufferPath() {
-    BufferState& b = Get().buffer;
-    b.surface = nullptr;
-    b.surfacePixels = nullptr;
-    b.surfaceWidth = 0;
-    b.surfaceHeight = 0;
-    b.surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
-    b.frameWidth = 0;
-    b.frameHeight = 0;
-    b.frameFormat = SDL_PIXELFORMAT_UNKNOWN;
-    b.exposedWindowId = 0;
+    Get().buffer.target = ScalerTarget{};
+    Get().buffer.exposedWindowId = 0;
 }
 
 }  // namespace sdl

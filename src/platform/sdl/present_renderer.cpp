@@ -11,37 +11,30 @@ namespace sdl {
 
 namespace {
 
-void ForgetTexture() {
-    RendererState& r = Get().renderer;
-    r.texture = nullptr;
-    r.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
-    r.textureWidth = 0;
-    r.textureHeight = 0;
-}
-
 void DropTexture() {
-    if (Get().renderer.texture != nullptr) {
-        SDL_DestroyTexture(Get().renderer.texture);
+    StreamingTexture& t = Get().renderer.texture;
+    if (t.texture != nullptr) {
+        SDL_DestroyTexture(t.texture);
     }
-    ForgetTexture();
+    t = StreamingTexture{};
 }
 
 SDL_Texture* TargetTexture(std::uint32_t format, int width, int height) {
     RendererState& r = Get().renderer;
-    if (r.texture != nullptr && r.textureFormat == format && r.textureWidth == width &&
-        r.textureHeight == height) {
-        return r.texture;
+    StreamingTexture& t = r.texture;
+    if (t.texture != nullptr && t.format == format && t.width == width && t.height == height) {
+        return t.texture;
     }
     DropTexture();
-    r.texture = SDL_CreateTexture(r.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (r.texture != nullptr) {
+    t.texture = SDL_CreateTexture(r.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (t.texture != nullptr) {
         // Nearest-pixel scaling: the picture looks as a 320x240 mode looks on a monitor.
-        SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeNearest);
-        r.textureFormat = format;
-        r.textureWidth = width;
-        r.textureHeight = height;
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+        t.format = format;
+        t.width = width;
+        t.height = height;
     }
-    return r.texture;
+    return t.texture;
 }
 
 }  // namespace
@@ -120,9 +113,7 @@ void DropRendererPath() {
 }
 
 void ForgetRendererPath() {
-    ForgetTexture();
-    Get().renderer.renderer = nullptr;
-    Get().renderer.ownRenderer = false;
+    Get().renderer = RendererState{};
 }
 
 }  // namespace sdl

@@ -8,15 +8,19 @@
 
 #include <cstdint>
 
+#include "platform/pixel_layout.h"
+
 namespace sdl {
 
-// One frame as the display hands it over: 16-bit pixels in an SDL 16-bit format.
+// One frame as the display hands it over: 16-bit pixels in one of the two 16-bit layouts.
 struct Frame {
     const std::uint16_t* pixels = nullptr;
     std::int32_t pitch = 0;  // bytes from one row to the next
     int width = 0;
     int height = 0;
-    std::uint32_t format = SDL_PIXELFORMAT_UNKNOWN;  // SDL_PIXELFORMAT_RGB565 or _RGB555
+    plat::PixelLayout layout;
+    std::uint32_t format =
+        SDL_PIXELFORMAT_UNKNOWN;  // the layout's SDL_PIXELFORMAT_RGB565 or _RGB555
 };
 
 // The largest rectangle of the picture's aspect that fits the output, centred.

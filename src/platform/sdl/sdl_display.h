@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/pixel_layout.h"
+
 struct SDL_Window;
 
 namespace sdl {
@@ -33,9 +35,9 @@ void PresentationUseWindowOf(std::uintptr_t handle);
 // What the display backend tells the presentation.
 void PresentationTakeDisplay();     // exclusive full screen and a display mode
 void PresentationReleaseDisplay();  // the display mode restored
-// Shows `width` x `height` 16-bit pixels at `pixels` (rows `pitch` bytes apart) laid out by the
-// three channel masks (5-6-5 or 5-5-5). Other layouts are not shown.
+// Shows `width` x `height` 16-bit pixels at `pixels` (rows `pitch` bytes apart) in `layout`
+// (plat::kLayout565 or plat::kLayout555). Other layouts are not shown.
 void PresentationShow(const void* pixels, std::int32_t pitch, int width, int height,
-                      std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
+                      const plat::PixelLayout& layout);
 
 }  // namespace sdl

@@ -57,26 +57,40 @@ enum class FramePath {
     kWindowBuffer,  // drawn by the frame scaler into the window's own pixel buffer
 };
 
+// The streaming texture and the frames it was made for.
+struct StreamingTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
+    int width = 0;
+    int height = 0;
+};
+
 struct RendererState {
     SDL_Renderer* renderer = nullptr;
     bool ownRenderer = false;  // made here, not by the window's owner
-    SDL_Texture* texture = nullptr;
-    std::uint32_t textureFormat = SDL_PIXELFORMAT_UNKNOWN;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    StreamingTexture texture;
 };
 
 // The window buffer the scaler was set up for, and the frames it was set up for.
-struct BufferState {
-    FrameScaler scaler;
+struct ScalerTarget {
     SDL_Surface* surface = nullptr;
-    void* surfacePixels = nullptr;
-    int surfaceWidth = 0;
-    int surfaceHeight = 0;
-    std::uint32_t surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    void* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
     int frameWidth = 0;
     int frameHeight = 0;
     std::uint32_t frameFormat = SDL_PIXELFORMAT_UNKNOWN;
+    bool operator==(const ScalerTarget& o) const {
+        return surface == o.surface && pixels == o.pixels && width == o.width &&
+               height == o.height && format == o.format && frameWidth == o.frameWidth &&
+               frameHeight == o.frameHeight && frameFormat == o.frameFormat;
+    }
+};
+
+struct BufferState {
+    FrameScaler scaler;
+    ScalerTarget target;
     bool unusable = false;  // the scaler cannot draw this display's buffers: renderer only
     // The window was uncovered: what the buffer holds must be sent to the screen again. Set by
     // an event watch, which may run on whichever thread sends an event.

@@ -44,8 +44,8 @@ struct Target {
 };
 
 std::uint32_t From565(std::uint16_t p) {
-    return Pack(sdl::ExpandChannel(p >> 11u, 5), sdl::ExpandChannel((p >> 5u) & 63u, 6),
-                sdl::ExpandChannel(p & 31u, 5));
+    return Pack(plat::WidenNearest(p >> 11u, 5), plat::WidenNearest((p >> 5u) & 63u, 6),
+                plat::WidenNearest(p & 31u, 5));
 }
 
 // Every target pixel is the source pixel nearest to its centre inside `dst`, untouched outside.
@@ -69,7 +69,7 @@ void ExpectNearest(Source& src, const Target& t, const SDL_Rect& dst) {
 }
 
 bool Configure565(sdl::FrameScaler& scaler, const Source& src, const SDL_Rect& dst) {
-    return scaler.Configure(src.width, src.height, 0xF800, 0x07E0, 0x001F, dst, 4, Pack);
+    return scaler.Configure(src.width, src.height, plat::kLayout565, dst, 4, Pack);
 }
 
 TEST(FrameScaler, DrawsTheNearestSourcePixelForEveryScale) {
@@ -159,12 +159,15 @@ TEST(FrameScaler, TableExpandsEachLayoutsChannelsAndSixteenBitBuffersWork) {
         {"5-6-5 lowest steps", 0xF800, 0x07E0, 0x001F, 0x0821, Pack(8, 4, 8)},
         {"5-5-5 ignores the top bit", 0x7C00, 0x03E0, 0x001F, 0x8000 | 0x7C00, 0xFF0000},
         {"5-5-5 green", 0x7C00, 0x03E0, 0x001F, 0x03E0, 0x00FF00},
+        // The nearest level, where repeating the top bits would give 24, 44 and 198.
+        {"5-6-5 nearest levels", 0xF800, 0x07E0, 0x001F, 3 << 11 | 11 << 5 | 24, Pack(25, 45, 197)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sdl::FrameScaler scaler;
         std::uint32_t out = kUntouched;
-        ASSERT_TRUE(scaler.Configure(1, 1, c.r, c.g, c.b, SDL_Rect{0, 0, 1, 1}, 4, Pack));
+        ASSERT_TRUE(scaler.Configure(1, 1, plat::PixelLayout::FromMasks(c.r, c.g, c.b),
+                                     SDL_Rect{0, 0, 1, 1}, 4, Pack));
         scaler.Draw(&c.pixel, 2, &out, 4);
         EXPECT_EQ(out, c.want);
     }
@@ -174,7 +177,7 @@ TEST(FrameScaler, TableExpandsEachLayoutsChannelsAndSixteenBitBuffersWork) {
     const auto to565 = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         return static_cast<std::uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
     };
-    ASSERT_TRUE(scaler.Configure(2, 1, 0x7C00, 0x03E0, 0x001F, SDL_Rect{0, 0, 4, 2}, 2, to565));
+    ASSERT_TRUE(scaler.Configure(2, 1, plat::kLayout555, SDL_Rect{0, 0, 4, 2}, 2, to565));
     const std::uint16_t frame[2] = {0x7C00, 0x001F};
     std::uint16_t buffer[8] = {};
     scaler.Draw(frame, 4, buffer, 8);
@@ -182,8 +185,8 @@ TEST(FrameScaler, TableExpandsEachLayoutsChannelsAndSixteenBitBuffersWork) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(buffer[i], want[i]) << i;
 
     // Depths and sizes it cannot draw are refused, and nothing is drawn after.
-    EXPECT_FALSE(scaler.Configure(2, 1, 0x7C00, 0x03E0, 0x001F, SDL_Rect{0, 0, 4, 2}, 3, to565));
-    EXPECT_FALSE(scaler.Configure(0, 1, 0x7C00, 0x03E0, 0x001F, SDL_Rect{0, 0, 4, 2}, 2, to565));
+    EXPECT_FALSE(scaler.Configure(2, 1, plat::kLayout555, SDL_Rect{0, 0, 4, 2}, 3, to565));
+    EXPECT_FALSE(scaler.Configure(0, 1, plat::kLayout555, SDL_Rect{0, 0, 4, 2}, 2, to565));
     EXPECT_TRUE(scaler.Draw(frame, 4, buffer, 8).empty());
 }
 

@@ -37,8 +37,7 @@ struct Frame {
         return x < kWidth / 2 ? 0x001F : 0xFFFF;
     }
     void Show() const {
-        sdl::PresentationShow(pixels.data(), kPitchPixels * 2, kWidth, kHeight, 0xF800, 0x07E0,
-                              0x001F);
+        sdl::PresentationShow(pixels.data(), kPitchPixels * 2, kWidth, kHeight, plat::kLayout565);
     }
 };
 
@@ -253,7 +252,8 @@ TEST_F(SdlPresent, HeadlessAndUnshowableFramesMakeNoWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sdl::PresentationShow(c.pixels, c.pitch, 320, 240, c.r, c.g, c.b);
+        sdl::PresentationShow(c.pixels, c.pitch, 320, 240,
+                              plat::PixelLayout::FromMasks(c.r, c.g, c.b));
         EXPECT_EQ(sdl::PresentationWindow(), nullptr);
     }
     // Without a display to open, showing a frame fails quietly.

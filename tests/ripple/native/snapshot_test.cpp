@@ -148,6 +148,21 @@ TEST_F(SnapshotTest, CalmWaterOverAColourAndTheSettingsFileUntouched) {
     EXPECT_EQ(ReadAll(ini_), ini);
 }
 
+// The 16-bit screen is written as GDI reads it back, each channel's top bits repeated: the
+// colour 0x18, 0x2C, 0xC0 is 3, 11 and 24 in the 5-6-5 screen and comes out as 24, 44, 198.
+TEST_F(SnapshotTest, TheScreenIsWidenedAsGdiReadsIt) {
+    WriteIni("[Engine20]\nbkType=3\nbkColor=" + std::to_string(0xC02C18) + "\neRandom=0\n");
+    const std::string out = Out("levels.bmp");
+    ASSERT_EQ(Run({"--snapshot", out, "--frames", "2"}), 0);
+    const std::string bmp = ReadAll(out);
+    ASSERT_EQ(bmp.size(), 54u + 320u * 240u * 3u);
+    for (size_t p = 54; p < bmp.size(); p += 3) {
+        ASSERT_EQ(static_cast<unsigned char>(bmp[p]), 198u) << p;
+        ASSERT_EQ(static_cast<unsigned char>(bmp[p + 1]), 44u) << p;
+        ASSERT_EQ(static_cast<unsigned char>(bmp[p + 2]), 24u) << p;
+    }
+}
+
 TEST_F(SnapshotTest, ASeedMakesTheRunRepeatable) {
     WriteIni("[Engine20]\nbkType=0\neCenter=1\n");
     const std::string a = Out("a.bmp"), b = Out("b.bmp"), c = Out("c.bmp");

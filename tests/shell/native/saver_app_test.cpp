@@ -79,9 +79,10 @@ protected:
     testenv::ScopedEnv renderDriver{"SDL_RENDER_DRIVER", "software"};
 };
 
+// The configure mode ("wavelle", "wavelle /c") opens the GTK dialog: its runs, with and without
+// a display, are those of tests/e2e/linux_config.sh and tests/config_ui/native.
 TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheElevenSettingsOnce) {
-    for (const char* line : {"wavelle", "wavelle /c", "wavelle /c:1234", "wavelle /a 5678",
-                             "wavelle /x", "wavelle -"}) {
+    for (const char* line : {"wavelle /a 5678", "wavelle /x", "wavelle -"}) {
         unlink(IniPath().c_str());
         EXPECT_FALSE(Start(line)) << line;
         const std::string ini = Ini();

@@ -1,4 +1,4 @@
-// The picture files' reader over POSIX file descriptors. The 260-character limit of the full
+// The file seam over POSIX file descriptors. The 260-character limit of the full
 // path name is the same as on Windows, so a path chosen on one system behaves alike on both.
 #include <errno.h>
 #include <fcntl.h>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "image/file_reader.h"
+#include "platform/file.h"
+
+namespace plat {
 
 namespace {
 
@@ -64,59 +66,55 @@ int OpenRegularFile(const char* path) {
     return fd;
 }
 
-int Fd(std::intptr_t handle) {
+int Fd(FileHandle handle) {
     return static_cast<int>(handle);
 }
 
 }  // namespace
 
-bool FileReader::RawOpen(const char* path) {
+bool FullPathFits(const char* path) {
     std::string full;
-    if (!FullPathName(path, full) || full.size() + 1 > kMaxFullPath) return false;
-    Close();
+    return FullPathName(path, full) && full.size() + 1 <= kMaxFullPath;
+}
+
+FileHandle OpenFileForReading(const char* path) {
     const int fd = OpenRegularFile(path);
-    if (fd < 0) return false;
-    handle = fd;
-    return true;
+    return fd < 0 ? kNoFile : fd;
 }
 
-void FileReader::RawClose() {
-    close(Fd(handle));
+void CloseFile(FileHandle file) {
+    close(Fd(file));
 }
 
-std::int64_t FileReader::RawSize() {
+std::int64_t FileSize(FileHandle file) {
     struct stat st {};
-    if (fstat(Fd(handle), &st) != 0) return -1;
+    if (fstat(Fd(file), &st) != 0) return -1;
     return st.st_size;
 }
 
-std::int64_t FileReader::RawSeek(std::int64_t offset, int origin) {
-    const int whence = origin == kBegin ? SEEK_SET : origin == kCurrent ? SEEK_CUR : SEEK_END;
-    if (origin != kBegin && origin != kCurrent && origin != kEnd) return -1;
-    const off_t pos = lseek(Fd(handle), static_cast<off_t>(offset), whence);
+std::int64_t SeekFile(FileHandle file, std::int64_t offset, int origin) {
+    if (origin != kSeekBegin && origin != kSeekCurrent && origin != kSeekEnd) return -1;
+    const int whence = origin == kSeekBegin     ? SEEK_SET
+                       : origin == kSeekCurrent ? SEEK_CUR
+                                                : SEEK_END;
+    const off_t pos = lseek(Fd(file), static_cast<off_t>(offset), whence);
     return pos < 0 ? -1 : static_cast<std::int64_t>(pos);
 }
 
-int FileReader::RawRead(void* buffer, int count) {
-    auto* out = static_cast<char*>(buffer);
-    int done = 0;
-    while (done < count) {
-        const ssize_t n = read(Fd(handle), out + done, static_cast<std::size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<int>(n);
+int ReadFromFile(FileHandle file, void* buffer, int count) {
+    for (;;) {
+        const ssize_t n = read(Fd(file), buffer, static_cast<std::size_t>(count));
+        if (n >= 0) return static_cast<int>(n);
+        if (errno != EINTR) return -1;
     }
-    return done;
 }
 
-std::FILE* OpenPictureStream(const char* path) {
-    if (path == nullptr || path[0] == '\0') return nullptr;
+std::FILE* OpenFileStream(const char* path) {
     const int fd = OpenRegularFile(path);
     if (fd < 0) return nullptr;
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) close(fd);
     return file;
 }
+
+}  // namespace plat
