@@ -96,10 +96,10 @@ native_shuffled() {
     local log=build/linux-asan/shuffled.log rc
     (cd build/linux-asan/tests &&
         LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
-            timeout --kill-after=10 900 ./wavelle_tests --gtest_shuffle --gtest_random_seed=0 \
-            --gtest_brief=1) >"$log" 2>&1
+            timeout --kill-after=10 900 ./wavelle_tests --gtest_shuffle --gtest_random_seed=0) \
+        >"$log" 2>&1
     rc=$?
-    grep -E "seed of|FAILED|SKIPPED|tests? ran|PASSED" "$log" | head -40
+    grep -E "seed of|^\[  (FAILED|SKIPPED|PASSED) |tests? from .* ran" "$log" | sort -u | head -40
     [ $rc -eq 0 ] || echo "(the whole output: $log)"
     local skips
     skips=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\).*/\1/p' "$log" | sort -u)

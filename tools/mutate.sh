@@ -89,8 +89,15 @@ open(p, "w").write(s.replace(f, t, 1))' "$file"
     elif run_tests; then
         verdict="NOT CAUGHT"
     else
+        rc=$?
         failed=$(grep -m1 -oE '^\[  FAILED  \] [^ ]+' "$build/mutant.log" | cut -c14-)
-        verdict="caught by ${failed:-a crash or time-out}"
+        if [ -n "$failed" ]; then
+            verdict="caught by $failed"
+        elif [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+            verdict="caught: the tests did not end (time-out)"
+        else
+            verdict="caught: the test program ended with $rc, no test failed (a crash)"
+        fi
         caught[$subsystem]=$((${caught[$subsystem]:-0} + 1))
     fi
     restore

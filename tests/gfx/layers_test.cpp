@@ -111,6 +111,21 @@ TEST_P(LayersTest, CopyClipsRowsAndLeavesKeyedPixels) {
     EXPECT_EQ(back.at(0, 5), kBackground);  // source rows 3..7 land on rows 0..4
 }
 
+TEST_P(LayersTest, CopyPassesAnEmptyRectangleOnAndDropsAnInvertedOne) {
+    FillSourceWithCodes();
+    // Right equal to left covers no pixels but is still handed to the blitter (the software
+    // display takes it; what real DirectDraw answers is its own affair).
+    const int empty = BlitCopy(0, 5, 5, source_, 3, 3, 3, 8);
+    if (Soft() != nullptr) {
+        EXPECT_EQ(empty, 1);
+    }
+    EXPECT_EQ(BlitCopy(0, 5, 5, source_, 4, 3, 3, 8), 0);  // right below left: not drawn
+    EXPECT_EQ(BlitCopy(0, 5, 5, source_, 3, 8, 9, 7), 0);  // bottom above top
+    const Pixels back = ReadSurface(backSurface);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(back.at(x, y), kBackground) << x << "," << y;
+}
+
 TEST_P(LayersTest, StretchNeverDrawsTheLastColumnOrRow) {
     FillSourceWithCodes();
     DrawLayer* layer = Layer(0, 0, 320, 240, {0, 0, 320, 240});
@@ -139,9 +154,10 @@ TEST_P(LayersTest, ShrinkingStretchBelowTheLastRowIsClipped) {
 
 TEST_P(LayersTest, EnlargingStretchBelowTheLastRowKeepsTheSourceRowsThatFit) {
     FillSourceWithCodes();
-    // 40 source rows doubled to 80 rows from row 200: only 39 rows remain above row 239, and
-    // with the whole factor 2 they show source rows 0 .. (239 - 200) / 2 = 19 (exclusive).
-    DrawLayer* layer = Layer(10, 200, 110, 280, {0, 0, 50, 40});
+    // 40 source rows stretched to 100 rows from row 200: only 39 rows remain above row 239, and
+    // with the whole factor 100 / 40 = 2 they show source rows 0 .. (239 - 200) / 2 = 19
+    // (exclusive), not the 15 that the exact ratio would keep.
+    DrawLayer* layer = Layer(10, 200, 110, 300, {0, 0, 50, 40});
     layer->stretch = 1;
     DrawLayers();
     const Pixels back = ReadSurface(backSurface);

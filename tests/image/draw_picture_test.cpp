@@ -114,10 +114,18 @@ TEST_F(DrawPictureFittedTest, ShrinksWithoutEnlargingAndCentres) {
         int x, y, w, h;
     };
     const Case cases[] = {
-        {640, 480, 0, 0, 320, 240},  {100, 50, 110, 95, 100, 50}, {400, 100, 0, 80, 320, 80},
-        {100, 400, 130, 0, 60, 240}, {320, 240, 0, 0, 320, 240},  {321, 241, 0, 0, 320, 240},
-        {1, 1, 159, 119, 1, 1},      {5000, 3, 0, 119, 320, 1},  // never thinner than a row
+        {640, 480, 0, 0, 320, 240},
+        {100, 50, 110, 95, 100, 50},
+        {400, 100, 0, 80, 320, 80},
+        {100, 400, 130, 0, 60, 240},
+        {320, 240, 0, 0, 320, 240},
+        {321, 241, 0, 0, 320, 240},
+        {1, 1, 159, 119, 1, 1},
+        {5000, 3, 0, 119, 320, 1},  // never thinner than a row
         {3, 5000, 159, 0, 1, 240},
+        // Exactly as tall as the target: left as it is (scaling it by 240 / 240 in floating
+        // point would lose a column).
+        {123, 240, 98, 0, 123, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);

@@ -16,6 +16,7 @@
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/frame_loop.h"
+#include "shell/saver_wnd.h"
 #include "shell/tasks.h"
 
 namespace {
@@ -125,7 +126,7 @@ protected:
     static constexpr plat::WindowHandle kMainWindow = 0x6262;
     plat::FakeClock clock_{5000};
     plat::CWinApp app_;
-    plat::CWnd mainWindow_;
+    CSaverWnd mainWindow_;  // the saver window of the run, without a real window
     std::unique_ptr<ripple_test::DisplayRig> rig_;
     std::map<plat::WindowHandle, int> closes_;  // WM_CLOSE messages posted, by window
 };
@@ -192,10 +193,11 @@ TEST_F(StartEngineTest, AFailedSetupAddsNoTaskAndAsksToClose) {
     EXPECT_EQ(RippleEngine.state, 0);
     EXPECT_EQ(taskCount, tasksBefore);
     EXPECT_EQ(SaverSettings.startTick, 0u);
-    // One close from the graphics layer's report to the display's window, and one that the
-    // engine's start asks of the main window.
-    const std::map<plat::WindowHandle, int> want{{displayWindow, 1}, {kMainWindow, 1}};
+    // One close from the graphics layer's report to the display's window; the engine's start
+    // asks the main window to close, and has the saver window end the run by its own request.
+    const std::map<plat::WindowHandle, int> want{{displayWindow, 1}, {kMainWindow, 2}};
     EXPECT_EQ(closes_, want);
+    EXPECT_TRUE(mainWindow_.CloseRequested());
 }
 
 }  // namespace

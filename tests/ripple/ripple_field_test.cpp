@@ -78,6 +78,8 @@ const OffsetCase kOffsetCases[] = {
     // Positive offsets on the bottom row reach the spare row 240.
     {"bottom row into the spare row", 50, 239, -4, 2, 50, 239, 51, 240},
     {"above the bottom row", 50, 239, -4, 2, 50, 238, 50, 239},
+    // The very last pixel of the memory (with rows as wide as the picture) is still inside.
+    {"bottom right corner into the last pixel", 318, 239, -4, 2, 318, 239, 319, 240},
 };
 
 TEST_P(RippleFieldTest, RefractionOffsetsAroundADrop) {

@@ -58,7 +58,7 @@ TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheElevenValuesInOr
 TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
     const std::map<std::string, std::int32_t> stored = {
         {"wLight", 7}, {"wFrameRate", 4}, {"wSmooth", 3},   {"wDecay", -1},
-        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},   {"eCorner", 1},
+        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},   {"eCorner", 5},  // all different
         {"bkType", 2}, {"bkColor", -1},   {"TotalTime", -2}};
     profile->ints = stored;
     profile->strings["bkImagePath"] = "/pictures/lake.jpg";
