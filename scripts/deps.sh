@@ -18,6 +18,9 @@ full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w6
                g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick
                fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev
                xserver-xephyr nsis)
+# The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
+# Debian package.
+full_packages+=(xscreensaver xscreensaver-data lintian)
 
 mode=full
 case "${1:-}" in

@@ -60,6 +60,11 @@ CWnd* AfxGetMainWnd();
 // Returns the process exit code.
 int AfxWinMain();
 
+// The window of another program that this run draws the water into (the Linux program's --root
+// and --window-id), 0 when there is none and the command line decides the mode.
+void SetHackWindow(WindowHandle window);
+WindowHandle HackWindow();
+
 // The process entry of the product (called by main): the platform's own options, the
 // command line, then AfxWinMain.
 int ProductMain(int argc, char** argv);

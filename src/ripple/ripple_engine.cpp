@@ -7,10 +7,14 @@
 #include "gfx/layers.h"
 #include "platform/surface.h"
 #include "ripple/background.h"
+#include "ripple/water_pass.h"
 
 CRippleEngine RippleEngine;
 
 namespace {
+
+// The damping shift while the water calms down: a quarter of each height per pass.
+constexpr int kCalmingDecayShift = 2;
 
 // Holds a surface lock for the length of a scope.
 class SurfaceLock {
@@ -80,6 +84,7 @@ bool CRippleEngine::Setup(const RippleSetup& s) {
     }
 
     current = 0;
+    calming = false;
     std::memset(height, 0, sizeof height);
     if (state == 0) state = 1;
     return true;
@@ -109,77 +114,35 @@ void CRippleEngine::Pass() {
     SurfaceLock background(ObjectSurface(backgroundObject), plat::DDLOCK_WAIT);
     if (!background.Usable()) return;
 
-    constexpr int W = kFieldStride;
-    const std::int32_t* prev = height[current ^ 1] + Cell(0, 0);
-    std::int32_t* work = height[current] + Cell(0, 0);
-
+    WaterPassArgs a;
+    a.prev = height[current ^ 1] + Cell(0, 0);
+    a.work = height[current] + Cell(0, 0);
+    a.background = background.Bits();
+    a.backgroundPitch = background.Pitch();
+    a.backgroundSize = background.Size();
+    a.target = target.Bits();
+    a.targetPitch = target.Pitch();
+    a.rows = kWaterHeight;
     // Shift counts are taken modulo 32, as the processor's shift instructions do.
-    const int refract = refractShift & 31;
-    const int decay = decayShift & 31;
+    a.refract = refractShift & 31;
+    a.decay = decayShift & 31;
+    if (calming && a.decay > kCalmingDecayShift) a.decay = kCalmingDecayShift;
+    a.glossMask = glossMask;
+    a.redShift = pixelFormat.redShift;
+    a.greenShift = pixelFormat.greenShift;
+    a.blueShift = pixelFormat.blueShift;
 
-    const std::uint8_t* bgBase = background.Bits();
-    const std::ptrdiff_t bgPitch = background.Pitch();
-    const std::ptrdiff_t bgLast = background.Size() - 2;  // last offset a pixel can start at
-    std::uint8_t* outRow = target.Bits();
-    const std::ptrdiff_t outPitch = target.Pitch();
-
-    const int rs = pixelFormat.redShift, gs = pixelFormat.greenShift, bs = pixelFormat.blueShift;
-    const bool glossR = (glossMask & 1) != 0;
-    const bool glossG = (glossMask & 2) != 0;
-    const bool glossB = (glossMask & 4) != 0;
-
-    std::ptrdiff_t bgRowOffset = 0;
-    for (int y = 0; y < kWaterHeight; ++y) {
-        std::uint8_t* out = outRow;
-        for (int x = 0; x < kWaterWidth; ++x) {
-            const std::int32_t k = prev[-2 * W - 1] + prev[2 * W + 1] + prev[-2 * W + 1] +
-                                   prev[2 * W - 1] + prev[-W - 2] + prev[W + 2] + prev[-W + 2] +
-                                   prev[W - 2];
-            const std::int32_t f = prev[-2 * W] + prev[2 * W] + prev[-2] + prev[2];
-            const std::int32_t nn = prev[-W] + prev[W] + prev[-1] + prev[1];
-            const std::int32_t xd = prev[-W - 1] + prev[W + 1] + prev[-W + 1] + prev[W - 1];
-            const std::int32_t sum = ((k >> 2) + (f >> 1) + 2 * nn + xd) >> 3;
-
-            std::int32_t n = sum - *work;
-            n -= n >> decay;
-            *work = n;
-
-            const std::ptrdiff_t dx = (n - work[1]) >> refract;
-            const std::ptrdiff_t dy = (n - work[W]) >> refract;
-
-            const std::ptrdiff_t here = bgRowOffset + 2 * x;
-            std::ptrdiff_t at = here + dy * bgPitch + dx * 2;
-            if (at < 0 || at > bgLast) at = here;
-            std::uint16_t pixel;
-            std::memcpy(&pixel, bgBase + at, sizeof pixel);
-
-            if (kGloss && n != 0) {
-                const std::int32_t lift = n >> 4;
-                // A glossed channel loses `lift`, at most 31 and never below half its value.
-                const auto gloss = [lift](std::int32_t c) {
-                    const std::int32_t t = c - lift;
-                    return t > 31 ? 31 : (t < (c >> 1) ? (c >> 1) : t);
-                };
-                std::int32_t r = (pixel >> rs) & 31;
-                std::int32_t g = (pixel >> gs) & 31;
-                std::int32_t b = (pixel >> bs) & 31;
-                if (glossR) r = gloss(r);
-                if (glossG) g = gloss(g);
-                if (glossB) b = gloss(b);
-                pixel = static_cast<std::uint16_t>((r << rs) | (g << gs) | (b << bs));
-            }
-            std::memcpy(out, &pixel, sizeof pixel);
-
-            ++prev;
-            ++work;
-            out += 2;
-        }
-        // Past this row's right border and the next row's left border.
-        prev += 2 * kFieldBorder;
-        work += 2 * kFieldBorder;
-        outRow += outPitch;
-        bgRowOffset += bgPitch;
-    }
+    const WaterPath& path = DispatchedWaterPath();
+    const int heights = (kGloss ? path.gloss : path.plain)(a);
     current ^= 1;
+    // Drops that keep landing on the same cells (the centre and corner patterns) replace h(t-1)
+    // there, which drops the wave's restoring term: the cells take twice the mean of their
+    // neighbours. With many bursts per frame and weak damping that feeds on itself and the
+    // heights grow without bound. Once they leave their normal range, damp strongly until the
+    // water is calm again; runs that stay in range never get here.
+    if (heights & kWaterBeyondRange)
+        calming = true;
+    else if (!(heights & kWaterAboveCalm))
+        calming = false;
     // The background lock is released before the target's, in reverse order of taking.
 }

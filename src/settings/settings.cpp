@@ -7,6 +7,8 @@ SaverSettingsRecord SaverSettings;
 
 namespace {
 
+SettingsOverrides runOverrides;
+
 std::int32_t AsStored(std::uint32_t bits) {
     return static_cast<std::int32_t>(bits);
 }
@@ -34,6 +36,7 @@ void LoadSettings() {
     s.bkImagePath = store->GetString(section, "bkImagePath", defaults.bkImagePath);
     s.bkColor = FromStored(store->GetInt(section, "bkColor", AsStored(defaults.bkColor)));
     s.TotalTime = FromStored(store->GetInt(section, "TotalTime", AsStored(defaults.TotalTime)));
+    runOverrides.ApplyTo(s);
 }
 
 void SaveSettings() {
@@ -41,17 +44,20 @@ void SaveSettings() {
     if (store == nullptr) return;
     SaverSettingsRecord& s = SaverSettings;
     const char* section = kSettingsSection;
-    store->WriteInt(section, "wLight", s.wLight);
-    store->WriteInt(section, "wFrameRate", s.wFrameRate);
-    store->WriteInt(section, "wSmooth", s.wSmooth);
-    store->WriteInt(section, "wDecay", s.wDecay);
-    store->WriteInt(section, "eBPS", s.eBPS);
-    store->WriteInt(section, "eRandom", s.eRandom);
-    store->WriteInt(section, "eCenter", s.eCenter);
-    store->WriteInt(section, "eCorner", s.eCorner);
-    store->WriteInt(section, "bkType", s.bkType);
-    store->WriteString(section, "bkImagePath", s.bkImagePath);
-    store->WriteInt(section, "bkColor", AsStored(s.bkColor));
+    // Values given for this run only are not the user's stored choice: only the time is kept.
+    if (!runOverrides.Any()) {
+        store->WriteInt(section, "wLight", s.wLight);
+        store->WriteInt(section, "wFrameRate", s.wFrameRate);
+        store->WriteInt(section, "wSmooth", s.wSmooth);
+        store->WriteInt(section, "wDecay", s.wDecay);
+        store->WriteInt(section, "eBPS", s.eBPS);
+        store->WriteInt(section, "eRandom", s.eRandom);
+        store->WriteInt(section, "eCenter", s.eCenter);
+        store->WriteInt(section, "eCorner", s.eCorner);
+        store->WriteInt(section, "bkType", s.bkType);
+        store->WriteString(section, "bkImagePath", s.bkImagePath);
+        store->WriteInt(section, "bkColor", AsStored(s.bkColor));
+    }
 
     // Only the time the engine ran counts. Unsigned arithmetic keeps a wrap of the tick count
     // between start and save right, and lets the total itself wrap after 2^32 ms.
@@ -61,4 +67,31 @@ void SaveSettings() {
     // The run is accounted up to now: a second save in the same run adds only what followed.
     s.startTick = now;
     store->WriteInt(section, "TotalTime", AsStored(s.TotalTime));
+}
+
+bool SettingsOverrides::Any() const {
+    return wLight || wFrameRate || wSmooth || wDecay || eBPS || eRandom || eCenter || eCorner ||
+           bkType || bkImagePath || bkColor;
+}
+
+void SettingsOverrides::ApplyTo(SaverSettingsRecord& s) const {
+    if (wLight) s.wLight = *wLight;
+    if (wFrameRate) s.wFrameRate = *wFrameRate;
+    if (wSmooth) s.wSmooth = *wSmooth;
+    if (wDecay) s.wDecay = *wDecay;
+    if (eBPS) s.eBPS = *eBPS;
+    if (eRandom) s.eRandom = *eRandom;
+    if (eCenter) s.eCenter = *eCenter;
+    if (eCorner) s.eCorner = *eCorner;
+    if (bkType) s.bkType = *bkType;
+    if (bkImagePath) s.bkImagePath = *bkImagePath;
+    if (bkColor) s.bkColor = *bkColor;
+}
+
+void SetRunOverrides(const SettingsOverrides& overrides) {
+    runOverrides = overrides;
+}
+
+const SettingsOverrides& RunOverrides() {
+    return runOverrides;
 }

@@ -95,12 +95,24 @@ bool CSaverApp::InitInstance() {
     LoadSettings();
 
     plat::WindowHandle windowHandle = 0;
-    switch (ParseCommandLine(windowHandle)) {
+    const plat::WindowHandle hackTarget = plat::HackWindow();
+    switch (hackTarget != 0 ? kModeHack : ParseCommandLine(windowHandle)) {
         case kModeRun: {
             plat::CWnd* wnd = CreateSaverWindow(kProductTitle);
             if (wnd == nullptr) return false;
             m_pMainWnd = wnd;
             plat::GetCursorPos(startCursor);
+            if (SystemStartup() != 0) return false;
+            running = 1;
+            return true;
+        }
+        case kModeHack: {
+            // The window belongs to another program, which owns the input and the cursor: the
+            // run only draws, and ends when that window goes or a signal comes.
+            plat::CWnd* wnd = CreateHackWindow(hackTarget, kProductTitle);
+            if (wnd == nullptr) return false;
+            m_pMainWnd = wnd;
+            hackRun = true;
             if (SystemStartup() != 0) return false;
             running = 1;
             return true;
@@ -139,7 +151,7 @@ void CSaverApp::StopSaver() {
     running = 0;
     SaveSettings();
     SystemShutdown();
-    plat::SetCursorPos(startCursor.x, startCursor.y);
+    if (!hackRun) plat::SetCursorPos(startCursor.x, startCursor.y);
 }
 
 int CSaverApp::Run() {

@@ -1,9 +1,7 @@
 #include "shell/snapshot.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -15,22 +13,12 @@
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/frame_loop.h"
+#include "shell/program_options.h"
 #include "shell/saver_app.h"
 
 namespace {
 
-constexpr int kMaxFrames = 1000000;
 constexpr plat::WindowHandle kHeadlessWindow = 1;
-
-bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
 
 std::uint32_t snapshotSeed = 0;
 std::time_t FixedSeedClock(std::time_t* out) {
@@ -86,45 +74,21 @@ bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixe
 
 bool ParseSnapshotOptions(int argc, char** argv, SnapshotOptions& out, std::string& error) {
     out = SnapshotOptions();
-    bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long n = 0;
-        if (std::strcmp(arg, "--snapshot") == 0) {
-            if (!value || !*value) {
-                error = "--snapshot needs the name of the BMP file to write";
-                return false;
-            }
-            out.outPath = value;
-            havePath = true;
-        } else if (std::strcmp(arg, "--frames") == 0) {
-            if (!ParseNumber(value, 1, kMaxFrames, n)) {
-                error = "--frames needs a whole number from 1 to 1000000";
-                return false;
-            }
-            out.frames = static_cast<int>(n);
-        } else if (std::strcmp(arg, "--seed") == 0) {
-            if (!ParseNumber(value, 0, 0xFFFFFFFFll, n)) {
-                error = "--seed needs a whole number from 0 to 4294967295";
-                return false;
-            }
-            out.seeded = true;
-            out.seed = static_cast<std::uint32_t>(n);
-        } else {
-            error = std::string("unknown option for a snapshot: ") + arg;
-            return false;
-        }
-        ++i;
-    }
-    if (!havePath) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    ProgramOptions program;
+    if (!ParseProgramOptions(args, program, error)) return false;
+    if (program.action != ProgramAction::kSnapshot) {
         error = "--snapshot needs the name of the BMP file to write";
         return false;
     }
+    out = program.snapshot;
+    out.overrides = program.overrides;
     return true;
 }
 
 int RunSnapshot(const SnapshotOptions& options) {
+    SetRunOverrides(options.overrides);
     LoadSettings();
     snapshotSeed = options.seed;
     engineSeedClock = options.seeded ? FixedSeedClock : std::time;
@@ -159,6 +123,7 @@ int RunSnapshot(const SnapshotOptions& options) {
     RippleEngine.Reset();  // its surfaces went with the display
     displayWindow = savedWindow;
     engineSeedClock = std::time;
+    SetRunOverrides(SettingsOverrides());
     return result;
 }
 
@@ -167,7 +132,7 @@ int RunSnapshotCommand(int argc, char** argv) {
     std::string error;
     if (!ParseSnapshotOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "wavelle: %s\n", error.c_str());
-        std::fputs("Usage: wavelle --snapshot OUT.bmp [--frames N] [--seed S]\n", stderr);
+        std::fputs(ProgramUsage(), stderr);
         return 2;
     }
     plat::SetDisplayBackend(&plat::HeadlessDisplayBackend());

@@ -123,6 +123,36 @@ TEST_F(SettingsStore, ASecondSaveInTheSameRunAddsOnlyTheTimeSinceTheFirst) {
     EXPECT_EQ(profile->ints["TotalTime"], 3500);
 }
 
+TEST_F(SettingsStore, SettingsForOneRunAreUsedButOnlyTheRunTimeIsWritten) {
+    profile->ints = {{"wLight", 9}, {"eRandom", 1}, {"bkColor", 5}, {"TotalTime", 100}};
+    SettingsOverrides overrides;
+    overrides.wLight = 2;
+    overrides.eRandom = 0;
+    overrides.bkImagePath = "/tmp/p.gif";
+    SetRunOverrides(overrides);
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.wLight, 2);
+    EXPECT_EQ(SaverSettings.eRandom, 0);
+    EXPECT_EQ(SaverSettings.bkImagePath, "/tmp/p.gif");
+    EXPECT_EQ(SaverSettings.bkColor, 5u);  // not given: as stored
+
+    SaverSettings.wDecay = 0;  // a correction by the engine is not stored either
+    SaverSettings.startTick = 1000;
+    clock.Set(3000);
+    SaveSettings();
+    SetRunOverrides(SettingsOverrides());
+    EXPECT_EQ(profile->writes, std::vector<std::string>{"TotalTime"});
+    EXPECT_EQ(profile->ints["TotalTime"], 2100);
+    EXPECT_EQ(profile->ints["wLight"], 9);
+    EXPECT_EQ(profile->ints["eRandom"], 1);
+    EXPECT_EQ(profile->strings.count("bkImagePath"), 0u);
+
+    // Without them a run stores everything again.
+    profile->writes.clear();
+    SaveSettings();
+    EXPECT_EQ(profile->writes.size(), kElevenValues.size() + 1);
+}
+
 TEST_F(SettingsStore, WithoutAProfileLoadAndSaveChangeNothing) {
     plat::SetAppProfile(nullptr);
     SaverSettings.wLight = 3;

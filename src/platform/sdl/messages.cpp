@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/foreign_window.h"
 #include "platform/messages.h"
+#include "platform/sdl/cover_windows.h"
 #include "platform/sdl/sdl_state.h"
 #include "platform/window.h"
 
@@ -201,6 +202,7 @@ void PumpEvents() {
     if (!Get().videoReady) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
+    PumpCoverEvents();
     DestroyOrphans();
 }
 

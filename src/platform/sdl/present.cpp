@@ -22,7 +22,9 @@ bool PrepareWindow(SDL_Window* window) {
     // A window has at most one renderer: use the one the window's owner made, if any.
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     SetBufferHint();
-    if (renderer == nullptr && !s.buffer.unusable && RendersInSoftware()) {
+    // Another program's window is drawn by its buffer alone: a renderer would make it anew.
+    const bool foreign = (SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN) != 0;
+    if (renderer == nullptr && !s.buffer.unusable && (foreign || RendersInSoftware())) {
         StartBufferPath(window);
         s.path = FramePath::kWindowBuffer;
         s.frameWindow = window;

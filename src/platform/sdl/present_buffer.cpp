@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/presentation.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace sdl {
