@@ -115,6 +115,16 @@ e2e_check_water() {
 
 # TotalTime must have grown by about the run's length: not more than the run, not less than the
 # run minus the start-up allowance.
+# TotalTime against what the test saw: the engine ran at least from the moment the water was
+# seen moving until the end was asked (SHORTEST) and at most from the process start until it was
+# gone (LONGEST). Neither bound depends on how long a loaded machine takes to start the program.
+e2e_check_total_time_span() {  # BEFORE AFTER SHORTEST LONGEST
+    local grew=$(($2 - $1))
+    echo "TotalTime grew by $grew ms; the water was seen for $3 ms, the process lived $4 ms"
+    [ "$grew" -le $(($4 + 250)) ] || e2e_fail "TotalTime grew by more than the process lived"
+    [ "$grew" -ge $(($3 - 250)) ] || e2e_fail "TotalTime grew by less than the water was seen"
+}
+
 e2e_check_total_time() {
     local before=$1 after=$2 run=$3 allowance=${4:-2500}
     local grew=$((after - before))

@@ -60,8 +60,8 @@ ended "a key"
 # A click on the other monitor, inside the settling time in which movement alone does not count.
 "$bin" /s >"$E2E_OUT/click.log" 2>&1 &
 saver=$!
-sleep 1
-e2e_running "$saver" || e2e_fail "the saver ended by itself"
+cover_shown() { e2e_running "$saver" && [ "$(covers_on_second)" -ge 1 ]; }
+e2e_wait_until 30000 cover_shown || e2e_fail "no black window on the other monitor"
 xdotool mousemove --screen 1 400 300
 sleep 0.5
 e2e_running "$saver" || e2e_fail "moving to the other monitor in the settling time ended the saver"

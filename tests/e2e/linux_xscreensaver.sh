@@ -117,6 +117,8 @@ sleep 3.5
 hack=$(pgrep -u "$user" -f "^$work/wavelle --root" | head -1)
 [ -n "$hack" ] || e2e_fail "xscreensaver started no wavelle: $(tail -5 "$E2E_OUT/xscreensaver.log")"
 e2e_wait_water "$E2E_OUT/blanked"
+seen=$(e2e_now_ms)
+sleep 2
 as_user xscreensaver-command -deactivate >"$E2E_OUT/deactivate.log" 2>&1 ||
     e2e_fail "xscreensaver-command -deactivate failed"
 deactivated=$(e2e_now_ms)
@@ -126,10 +128,11 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 [ -n "$gone" ] || e2e_fail "a wavelle process is left after -deactivate"
+gone_at=$(e2e_now_ms)
 echo "the hack ended $(($(e2e_now_ms) - deactivated)) ms after -deactivate"
 after=$(total_time)
 [ -n "$after" ] || e2e_fail "no TotalTime stored"
 [ "$after" -gt "$before" ] || e2e_fail "TotalTime did not grow"
-e2e_check_total_time "$before" "$after" $((deactivated - activated)) 8000
+e2e_check_total_time_span "$before" "$after" $((deactivated - seen)) $((gone_at - activated))
 grep -q '^wLight=' "$ini" && e2e_fail "the run's --light was stored"
 echo "PASS"
