@@ -97,11 +97,18 @@ bool CSaverApp::InitInstance() {
     plat::WindowHandle windowHandle = 0;
     switch (ParseCommandLine(windowHandle)) {
         case kModeRun: {
+            // A start that fails writes nothing and ends the process with a failure code.
             plat::CWnd* wnd = CreateSaverWindow(kProductTitle);
-            if (wnd == nullptr) return false;
+            if (wnd == nullptr) {
+                SetExitFailure();
+                return false;
+            }
             m_pMainWnd = wnd;
             plat::GetCursorPos(startCursor);
-            if (SystemStartup() != 0) return false;
+            if (SystemStartup() != 0) {
+                SetExitFailure();
+                return false;
+            }
             running = 1;
             return true;
         }
@@ -109,29 +116,37 @@ bool CSaverApp::InitInstance() {
             // Without a window to draw into, the process ends without drawing.
             const std::string caption = std::string(kProductTitle) + " preview";
             plat::CWnd* wnd = CreatePreviewWindow(windowHandle, caption.c_str());
-            if (wnd == nullptr) return false;
+            if (wnd == nullptr) {
+                SetExitFailure();
+                return false;
+            }
             m_pMainWnd = wnd;
             return true;
         }
         case kModeConfigure:
             RunConfigDialog();
-            SaveSettings();
+            SaveAndNoteFailure();
             return false;
         case kModeChangePassword:
             RunChangePassword(windowHandle);
-            SaveSettings();
+            SaveAndNoteFailure();
             return false;
         default:
-            SaveSettings();
+            SaveAndNoteFailure();
             return false;
     }
+}
+
+void CSaverApp::SaveAndNoteFailure() {
+    // The mode goes on as usual; only the exit code tells that the settings were not kept.
+    if (!SaveSettings()) SetExitFailure();
 }
 
 void CSaverApp::StopSaver() {
     if (!running) return;
     // Cleared first, so that no frame is attempted on the surfaces being released.
     running = 0;
-    SaveSettings();
+    SaveAndNoteFailure();
     SystemShutdown();
     plat::SetCursorPos(startCursor.x, startCursor.y);
 }
