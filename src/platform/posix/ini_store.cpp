@@ -57,7 +57,10 @@ bool MakeDirectories(const std::string& dir) {
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
     struct stat st {};
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 std::string DirName(const std::string& path) {
