@@ -1,0 +1,62 @@
+// The INI text of the Linux settings store: any file reads without harm, and setting one value
+// reads back exactly while every other value of the section stays as it was.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/posix/ini_text.h"
+
+namespace {
+
+const char* const kKeys[] = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
+                             "eBPS",   "eRandom",     "eCenter", "eCorner",
+                             "bkType", "bkImagePath", "bkColor", "TotalTime"};
+constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const int which = in.ConsumeIntegralInRange(0, kKeyCount - 1);
+    const bool asNumber = in.ConsumeBool();
+    const std::int32_t number = in.ConsumeIntegral<std::int32_t>();
+    const std::string value = in.ConsumeRandomLengthString(300);
+    const std::string text = in.ConsumeRemainingBytesAsString();
+
+    // Reading: every value of the settings, as the store reads them.
+    std::string before[kKeyCount];
+    bool had[kKeyCount];
+    for (int i = 0; i < kKeyCount; ++i) {
+        had[i] = plat::ini::Lookup(text, "Engine20", kKeys[i], before[i]);
+        std::int32_t n = 0;
+        if (had[i]) {
+            plat::ini::ParseInt(before[i], n);
+            plat::ini::Decode(before[i]);
+        }
+    }
+
+    // Writing one value: it reads back as written, the others do not move.
+    const std::string encoded = asNumber ? std::to_string(number) : plat::ini::Encode(value);
+    const std::string after = plat::ini::Set(text, "Engine20", kKeys[which], encoded);
+    std::string raw;
+    Check(plat::ini::Lookup(after, "Engine20", kKeys[which], raw));
+    if (asNumber) {
+        std::int32_t back = 0;
+        Check(plat::ini::ParseInt(raw, back) && back == number);
+    } else {
+        Check(plat::ini::Decode(raw) == value.substr(0, value.find('\0')));
+    }
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (i == which) continue;
+        std::string now;
+        const bool has = plat::ini::Lookup(after, "Engine20", kKeys[i], now);
+        Check(has == had[i] && (!has || now == before[i]));
+    }
+    return 0;
+}
