@@ -24,16 +24,20 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const int which = in.ConsumeIntegralInRange(0, kKeyCount - 1);
+    // Two other values watched while `which` is written (all of them would slow the run down
+    // for little: they are found by the same code).
+    const int watched[2] = {in.ConsumeIntegralInRange(0, kKeyCount - 1),
+                            in.ConsumeIntegralInRange(0, kKeyCount - 1)};
     const bool asNumber = in.ConsumeBool();
     const std::int32_t number = in.ConsumeIntegral<std::int32_t>();
     const std::string value = in.ConsumeRandomLengthString(300);
     const std::string text = in.ConsumeRemainingBytesAsString();
 
-    // Reading: every value of the settings, as the store reads them.
-    std::string before[kKeyCount];
-    bool had[kKeyCount];
-    for (int i = 0; i < kKeyCount; ++i) {
-        had[i] = plat::ini::Lookup(text, "Engine20", kKeys[i], before[i]);
+    // Reading, as the store reads a value.
+    std::string before[2];
+    bool had[2];
+    for (int i = 0; i < 2; ++i) {
+        had[i] = plat::ini::Lookup(text, "Engine20", kKeys[watched[i]], before[i]);
         std::int32_t n = 0;
         if (had[i]) {
             plat::ini::ParseInt(before[i], n);
@@ -52,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Check(plat::ini::Decode(raw) == value.substr(0, value.find('\0')));
     }
-    for (int i = 0; i < kKeyCount; ++i) {
-        if (i == which) continue;
+    for (int i = 0; i < 2; ++i) {
+        if (watched[i] == which) continue;
         std::string now;
-        const bool has = plat::ini::Lookup(after, "Engine20", kKeys[i], now);
+        const bool has = plat::ini::Lookup(after, "Engine20", kKeys[watched[i]], now);
         Check(has == had[i] && (!has || now == before[i]));
     }
     return 0;

@@ -53,5 +53,7 @@ done
 cp -n "$root"/fuzz/seeds/"$reader"/* "$corpus"/ 2>/dev/null || true
 cp -n "$root"/fuzz/corpus/"$reader"/* "$corpus"/ 2>/dev/null || true
 
+# -jobs writes its workers' logs into the current folder.
+cd "$build"
 exec "$build/fuzz_$reader" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/artifacts/$reader-" -print_final_stats=1 "${runs[@]}" "$@"
