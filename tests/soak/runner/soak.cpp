@@ -174,7 +174,9 @@ private:
 
     // One saver run, started as the run mode starts it and ended by a closing input.
     void RunOnce() {
+        // A run starts as a new process does: the record at its defaults, then the store read.
         StoreRandomSettings();
+        SaverSettings = SaverSettingsRecord{};
         LoadSettings();
         const std::uint32_t totalBefore = SaverSettings.TotalTime;
         plat::CWnd* wnd = CreateSaverWindow(kProductTitle);
@@ -189,6 +191,7 @@ private:
         std::vector<std::uint16_t> background;
         long checkAt = -1;
         const long lossesAtStart = losses_;
+        std::uint32_t engineStart = 0;  // the tick count at which the engine started
         const long end = frame_ + kFramesPerRun;
 
         while (app_.running && frame_ < end && frame_ < frames_) {
@@ -200,6 +203,7 @@ private:
             clock_.Set(nextFrameTime);
             RunFrame(true);
             ++frame_;
+            if (engineStart == 0) engineStart = SaverSettings.startTick;
             Pump();
             if (!app_.running) Fail(frame_, "the run ended without input");
 
@@ -222,7 +226,7 @@ private:
             if (app_.running) Fail(frame_, "a key did not end the run");
         }
         app_.m_pMainWnd = nullptr;
-        CheckSaved(totalBefore);
+        CheckSaved(totalBefore, engineStart);
         InitTasks();
     }
 
@@ -297,13 +301,15 @@ private:
         ++restoresChecked_;
     }
 
-    void CheckSaved(std::uint32_t totalBefore) {
+    void CheckSaved(std::uint32_t totalBefore, std::uint32_t engineStart) {
         const std::uint32_t total = static_cast<std::uint32_t>(profile_->ints["TotalTime"]);
-        // The engine ran from its start tick to the save at the key.
-        if (total == totalBefore && SaverSettings.startTick != 0) {
-            Fail(frame_, "the run added nothing to TotalTime");
+        // The engine ran from its start tick to the save at the end (the clock stands still
+        // between the last frame and the input that ended the run); unsigned arithmetic.
+        const std::uint32_t ran = engineStart != 0 ? clock_.GetTickCount() - engineStart : 0;
+        if (total != totalBefore + ran) {
+            Fail(frame_, "TotalTime " + std::to_string(totalBefore) + " + " + std::to_string(ran) +
+                             " ms stored as " + std::to_string(total));
         }
-        if (total - totalBefore > 10u * 60u * 1000u) Fail(frame_, "TotalTime grew by too much");
         if (total < totalBefore) wrapped_ = true;
         static const char* const choices[] = {"wLight", "wFrameRate", "wSmooth", "wDecay", "eBPS"};
         static const int limits[] = {7, 4, 4, 4, 4};
