@@ -39,6 +39,12 @@ private:
     bool locked_ = false;
 };
 
+using U = std::uint32_t;
+// The signed 32-bit number of the bits of `v`.
+std::int32_t Wrap(U v) {
+    return static_cast<std::int32_t>(v);
+}
+
 // Object 0 is no object: the engine's ids come from klDrawCreateObject, which starts at 1.
 plat::Surface* ObjectSurface(int id) {
     if (id <= 0 || id >= kObjectCount) return nullptr;
@@ -162,23 +168,27 @@ void CRippleEngine::Pass() {
     for (int y = 0; y < kWaterHeight; ++y) {
         std::uint8_t* out = outRow;
         for (int x = 0; x < kWaterWidth; ++x) {
-            const std::int32_t k = prev[-2 * W - 1] + prev[2 * W + 1] + prev[-2 * W + 1] +
-                                   prev[2 * W - 1] + prev[-W - 2] + prev[W + 2] + prev[-W + 2] +
-                                   prev[W - 2];
-            const std::int32_t f = prev[-2 * W] + prev[2 * W] + prev[-2] + prev[2];
-            const std::int32_t nn = prev[-W] + prev[W] + prev[-1] + prev[1];
-            const std::int32_t xd = prev[-W - 1] + prev[W + 1] + prev[-W + 1] + prev[W - 1];
-            const std::int32_t sum = ((k >> 2) + (f >> 1) + 2 * nn + xd) >> 3;
+            // Sums and differences of heights wrap at 32 bits as the processor's do: drops that
+            // land on the same cells frame after frame can drive the field that far.
+            const std::int32_t k = Wrap(U(prev[-2 * W - 1]) + U(prev[2 * W + 1]) +
+                                        U(prev[-2 * W + 1]) + U(prev[2 * W - 1]) + U(prev[-W - 2]) +
+                                        U(prev[W + 2]) + U(prev[-W + 2]) + U(prev[W - 2]));
+            const std::int32_t f =
+                Wrap(U(prev[-2 * W]) + U(prev[2 * W]) + U(prev[-2]) + U(prev[2]));
+            const std::int32_t nn = Wrap(U(prev[-W]) + U(prev[W]) + U(prev[-1]) + U(prev[1]));
+            const std::int32_t xd =
+                Wrap(U(prev[-W - 1]) + U(prev[W + 1]) + U(prev[-W + 1]) + U(prev[W - 1]));
+            const std::int32_t sum = Wrap(U(k >> 2) + U(f >> 1) + 2u * U(nn) + U(xd)) >> 3;
 
-            std::int32_t n = sum - *work;
-            n -= n >> decay;
+            std::int32_t n = Wrap(U(sum) - U(*work));
+            n = Wrap(U(n) - U(n >> decay));
             *work = n;
 
-            const std::ptrdiff_t dx = (n - work[1]) >> refract;
-            const std::ptrdiff_t dy = (n - work[W]) >> refract;
+            const std::int64_t dx = Wrap(U(n) - U(work[1])) >> refract;
+            const std::int64_t dy = Wrap(U(n) - U(work[W])) >> refract;
 
-            const std::ptrdiff_t here = bgRowOffset + 2 * x;
-            std::ptrdiff_t at = here + dy * bgPitch + dx * 2;
+            const std::int64_t here = bgRowOffset + 2 * x;
+            std::int64_t at = here + dy * bgPitch + dx * 2;
             if (at < 0 || at > bgLast) at = here;
             std::uint16_t pixel;
             std::memcpy(&pixel, bgBase + at, sizeof pixel);
