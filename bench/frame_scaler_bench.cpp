@@ -24,11 +24,10 @@ void BM_FrameScalerWholeFrame(benchmark::State& state) {
     const int h = w * 3 / 4;
     const SDL_Rect dst{(screenW - w) / 2, (screenH - h) / 2, w, h};
     sdl::FrameScaler scaler;
-    scaler.Configure(320, 240, 0xF800, 0x07E0, 0x001F, dst, 4,
-                     [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-                         return static_cast<std::uint32_t>(r) << 16 |
-                                static_cast<std::uint32_t>(g) << 8 | b;
-                     });
+    scaler.Configure(
+        320, 240, plat::kLayout565, dst, 4, [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+        });
     for (auto _ : state) {
         scaler.Invalidate();
         benchmark::DoNotOptimize(scaler.Draw(frame.data(), 640, buffer.data(), screenW * 4));

@@ -13,7 +13,7 @@ namespace {
 
 class Frame {
 public:
-    explicit Frame(soft::PixelLayout layout) : backend_(Options(layout)) {
+    explicit Frame(plat::PixelLayout layout) : backend_(Options(layout)) {
         klDrawResetForTesting();
         plat::SetDisplayBackend(&backend_);
         plat::SetPostMessageHookForTesting([](auto...) { return true; });
@@ -50,7 +50,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    static soft::SoftOptions Options(soft::PixelLayout layout) {
+    static soft::SoftOptions Options(plat::PixelLayout layout) {
         soft::SoftOptions options;
         options.layout = layout;
         return options;
@@ -60,7 +60,7 @@ private:
 };
 
 void BM_DrawLayersAndPresent(benchmark::State& state) {
-    Frame frame(state.range(0) == 565 ? soft::PixelLayout::k565 : soft::PixelLayout::k555);
+    Frame frame(state.range(0) == 565 ? plat::kLayout565 : plat::kLayout555);
     if (!frame.ok()) {
         state.SkipWithError("the soft display could not be set up");
         return;

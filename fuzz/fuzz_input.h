@@ -46,7 +46,8 @@ void LoadAndFit(const char* path, Info info, Load load) {
     DibImage image;
     if (!load(image, path)) return;
     if (image.BitsPerPixel() != 24) std::abort();
-    const FittedSize fitted = FitPicture(image.Width(), image.Height(), 320, 240);
+    const FittedSize fitted =
+        FitPicture(image.Width(), image.Height(), 320, 240, FitClamp::kKeepOnePixel);
     if (!image.Resize(fitted.width, fitted.height)) std::abort();
 }
 

@@ -47,6 +47,14 @@ realpath        coreutils
 mkfifo          coreutils
 awk             mawk
 diff            diffutils
+Xephyr          xserver-xephyr
+makensis        nsis
+xscreensaver    xscreensaver
+xscreensaver-command  xscreensaver
+lintian         lintian
+dpkg-deb        dpkg
+man             man-db
+sudo            sudo
 "
 
 missing=0

@@ -16,11 +16,15 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 deps_dir=$(realpath -m "${WAVELLE_DEPS_DIR:-$repo/build/deps}")
 jpeg_version=2.1.5
 
-native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libasound2-dev libjpeg-dev)
+native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libasound2-dev libjpeg-dev
+                 libgtk-3-dev)
 full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w64-i686-posix
                g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick
                fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev xz-utils
-               file procps python3)
+               file procps python3 man-db xserver-xephyr nsis)
+# The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
+# Debian package.
+full_packages+=(xscreensaver xscreensaver-data lintian)
 
 mode=full
 case "${1:-}" in

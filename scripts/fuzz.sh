@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh HARNESS [SECONDS] [libFuzzer options...]
 #   scripts/fuzz.sh HARNESS --runs N [libFuzzer options...]
 #
-# HARNESS is bmp, gif or jpeg (the picture readers), ini (the settings file's text) or cmdline
+# HARNESS is bmp, gif or jpeg (the file readers), bitmap (the in-memory BMP decoder that stands
+# in for LoadImage; it starts from the BMP seeds), ini (the settings file's text) or cmdline
 # (the saver's command line). Without SECONDS (or with 0) it runs until stopped (Ctrl-C);
 # --runs N stops after N executions (with -jobs=J each of the J workers runs N).
 # The corpus grows in build/fuzz/corpus/HARNESS, seeded from the test fixtures, fuzz/seeds and
@@ -15,12 +16,14 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 reader=${1:-}
+seeds=$reader
 case "$reader" in
     bmp) exts="bmp" ;;
+    bitmap) exts="bmp"; seeds=bmp ;;
     gif) exts="gif" ;;
     jpeg) exts="jpg" ;;
     ini | cmdline) exts="" ;;
-    *) echo "usage: $0 bmp|gif|jpeg|ini|cmdline [SECONDS | --runs N] [libFuzzer options...]" >&2
+    *) echo "usage: $0 bmp|bitmap|gif|jpeg|ini|cmdline [SECONDS | --runs N] [libFuzzer options...]" >&2
        exit 2 ;;
 esac
 seconds=0
@@ -50,7 +53,7 @@ mkdir -p "$corpus" "$build/artifacts"
 for ext in $exts; do
     cp -n "$root"/tests/image/fixtures/*."$ext" "$corpus"/ 2>/dev/null || true
 done
-cp -n "$root"/fuzz/seeds/"$reader"/* "$corpus"/ 2>/dev/null || true
+cp -n "$root"/fuzz/seeds/"$seeds"/* "$corpus"/ 2>/dev/null || true
 cp -n "$root"/fuzz/corpus/"$reader"/* "$corpus"/ 2>/dev/null || true
 
 # -jobs writes its workers' logs into the current folder.

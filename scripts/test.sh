@@ -16,7 +16,7 @@ jobs=$(nproc)
 
 results=()
 failed=0
-flaky=
+failed_once=()  # "STEP: TEST (passed when run again | failed again)", for the summary
 step() {  # step NAME COMMAND...: runs a step, remembers its outcome
     local name=$1 t0 rc
     shift
@@ -38,31 +38,72 @@ build() {  # build PRESET
     cmake --preset "$1" >/dev/null && cmake --build "build/$1" -j"$jobs"
 }
 
+# After a failed ctest run: runs the failed tests again, one at a time, to tell a fault from a
+# test that cannot share the machine with the others. This is a diagnosis only: a test that
+# failed once has failed the run whatever the second run says.
+rerun_failed() {  # rerun_failed BUILD_DIR STEP
+    local list=$1/Testing/Temporary/LastTestsFailed.log number name again
+    [ -s "$list" ] || return 0
+    echo "running the failed tests again, one at a time (a diagnosis; the run has failed):"
+    while IFS=: read -r number name; do
+        if ctest --test-dir "$1" -I "$number,$number" >/dev/null 2>&1; then
+            again="passed when run again"
+        else
+            again="failed again"
+        fi
+        echo "  $name: $again"
+        failed_once+=("$2: $name ($again)")
+    done <"$list"
+}
+
+# The tests that ctest reports as skipped (GoogleTest's GTEST_SKIP), one name a line.
+skipped_tests() {
+    sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Disabled\))$/\1/p'
+}
+
 source scripts/xvfb.sh
+source tests/skips.sh
 trap stop_xvfb EXIT
 
 native_tests() {
     read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
     start_xvfb "$first" "$last" 1024x768x24 "$repo/build/linux-asan/xvfb.log" || {
         echo "no free X display in :$first-:$last"
+        results+=("FAILED  native tests (no X display)")
+        failed=1
         return 1
     }
     echo "tests that open windows use DISPLAY=$DISPLAY"
-    local rc=0
-    ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure || rc=$?
-    if [ $rc -ne 0 ] && [ -s build/linux-asan/Testing/Temporary/LastTestsFailed.log ]; then
-        # Running the failed tests again one at a time tells a fault from a test that cannot
-        # share the machine with the others: one that passes alone is reported, not counted.
-        echo "running the failed tests again, one at a time:"
-        local names
-        names=$(sed 's/^[0-9]*://' build/linux-asan/Testing/Temporary/LastTestsFailed.log |
-                tr '\n' ' ')
-        if ctest --test-dir build/linux-asan --rerun-failed --output-on-failure; then
-            flaky="$flaky$names"
-            rc=0
-        fi
-    fi
+    step "native tests" native_ctest
+    step "native tests in one shuffled process" native_shuffled
     stop_xvfb
+}
+
+native_ctest() {
+    local rc=0 log=build/linux-asan/ctest.log
+    ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    [ $rc -eq 0 ] || rerun_failed build/linux-asan native
+    skipped_tests <"$log" | check_skips native || rc=1
+    return $rc
+}
+
+# ctest runs every test in a process of its own. Here the whole program runs once in one
+# process, in an order of its own choosing: a test that leaves something behind for the next
+# one, or that depends on what an earlier one left, fails here. The seed is printed
+# ("Randomizing tests' orders with a seed of N"); --gtest_random_seed=N repeats the order.
+native_shuffled() {
+    local log=build/linux-asan/shuffled.log rc
+    (cd build/linux-asan/tests &&
+        LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
+            timeout --kill-after=10 900 ./wavelle_tests --gtest_shuffle --gtest_random_seed=0) \
+        >"$log" 2>&1
+    rc=$?
+    grep -E "seed of|^\[  (FAILED|SKIPPED|PASSED) |tests? from .* ran" "$log" | sort -u | head -40
+    [ $rc -eq 0 ] || echo "(the whole output: $log)"
+    local skips
+    skips=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\).*/\1/p' "$log" | sort -u)
+    [ -z "$skips" ] || printf '%s\n' "$skips" | check_skips native || rc=1
     return $rc
 }
 
@@ -94,23 +135,29 @@ step "commands" bash scripts/check_tools.sh || {
     exit 1
 }
 
-step "build linux-asan" build linux-asan && step "native tests" native_tests
+step "build linux-asan" build linux-asan && native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program
     local rc=0
     ctest --test-dir "build/$1" --output-on-failure || rc=$?
-    if [ $rc -ne 0 ] && [ -s "build/$1/Testing/Temporary/LastTestsFailed.log" ]; then
-        # As natively: a Wine run that fails once and passes when run again is reported.
-        echo "running the failed Windows tests again:"
-        local names
-        names=$(sed 's/^[0-9]*://' "build/$1/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
-        if ctest --test-dir "build/$1" --rerun-failed --output-on-failure; then
-            flaky="$flaky$names"
-            rc=0
-        fi
-    fi
+    # The whole Wine suite is one ctest entry: the cases that failed in it are named here.
+    local xml case
+    for xml in "build/$1"/tests/*.wine.xml; do
+        [ -s "$xml" ] || continue
+        while read -r case; do
+            failed_once+=("$1: $case (in the Wine suite)")
+        done < <(failed_cases "$xml")
+    done
+    [ $rc -eq 0 ] || rerun_failed "build/$1" "$1"
     # GoogleTest's own summary of the Wine run (ctest shows the whole output only on failure).
     grep -hE '^\[  (PASSED|FAILED|SKIPPED) ' "build/$1"/tests/*.wine.log 2>/dev/null
     return $rc
+}
+
+# The cases of a GoogleTest XML report that hold a failure, as Suite.Name.
+failed_cases() {
+    awk '/<testcase /{ n = $0; sub(/.* name="/, "", n); sub(/".*/, "", n)
+                       c = $0; sub(/.* classname="/, "", c); sub(/".*/, "", c); cur = c "." n }
+         /<failure /{ if (cur != "" && !(cur in seen)) { seen[cur] = 1; print cur } }' "$1"
 }
 
 for preset in win32 win64; do
@@ -124,8 +171,10 @@ step "formatting" format_check
 echo
 echo "=== summary ($(($(date +%s) - started))s)"
 printf '%s\n' "${results[@]}"
-if [ -n "$flaky" ]; then
-    echo "WARNING: these tests failed once and passed when run again (not counted): $flaky"
+if [ "${#failed_once[@]}" -gt 0 ]; then
+    echo "tests that failed (each one fails the run, whatever a second run said):"
+    printf '  %s\n' "${failed_once[@]}"
+    failed=1
 fi
 if [ $failed -ne 0 ]; then
     echo "SOME TESTS FAILED"

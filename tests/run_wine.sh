@@ -7,7 +7,8 @@
 # there does DirectDraw's SetDisplayMode(320, 240, 16) succeed. Inside the desktop the program's
 # exit code is lost, so the run is judged from --gtest_output: it fails when the report is
 # missing (the program crashed, hung or never started, as a 32-bit program does without Wine's
-# 32-bit part), holds no tests, or counts any failure or error.
+# 32-bit part), holds no tests, counts any failure or error, names a failed case, or holds a
+# skipped case that tests/expected_skips.txt does not declare for this platform.
 #
 # The Wine prefix lives in the build tree (<build>/wine/prefix, or $WAVELLE_WINE_DIR/prefix), is
 # made once and reused (tests/wine_session.sh). One wineserver stays up for the run; it and the
@@ -19,6 +20,8 @@
 #   WAVELLE_DISPLAYS     first and last X display number to try (default "10 19")
 #   WAVELLE_WINE_TIMEOUT seconds before the program is stopped (default 900)
 #   WINEDEBUG            Wine's debug channels (default -all)
+#   WAVELLE_TEST_PLATFORM the environment's name in tests/expected_skips.txt (ctest sets
+#                        windows_<processor>; default windows)
 # The program sees WAVELLE_WINE_DESKTOP=1, meaning a virtual desktop with 16-bit colour exists.
 set -euo pipefail
 
@@ -58,9 +61,24 @@ if [ -z "$tests" ] || [ -z "$failures" ] || [ -z "$errors" ]; then
     exit 1
 fi
 [ "$tests" -gt 0 ] || { verdict "FAILED: the report holds no tests"; exit 1; }
-if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ]; then
+# Every case's own verdict, not only the totals: one failed case fails the suite, and is named.
+cases() {  # cases ELEMENT: the cases of the report that hold an ELEMENT (failure, skipped)
+    awk -v element="<$1" '/<testcase /{ n = $0; sub(/.* name="/, "", n); sub(/".*/, "", n)
+                                      c = $0; sub(/.* classname="/, "", c); sub(/".*/, "", c)
+                                      cur = c "." n }
+                          index($0, element) { if (cur != "" && !(cur in seen)) { seen[cur] = 1; print cur } }' "$report"
+}
+failed=$(cases failure)
+if [ "$failures" -gt 0 ] || [ "$errors" -gt 0 ] || [ -n "$failed" ]; then
+    [ -z "$failed" ] || printf 'run_wine: failed: %s\n' $failed
     verdict "FAILED: $failures of $tests tests failed, $errors errors"
     exit 1
 fi
 skipped=$(grep -c '<skipped' "$report" || true)
+# A skip fails the suite unless tests/expected_skips.txt declares it for this platform.
+source "$(dirname "$0")/skips.sh"
+if ! cases skipped | check_skips "${WAVELLE_TEST_PLATFORM:-windows}"; then
+    verdict "FAILED: $skipped of $tests tests skipped, not all of them expected"
+    exit 1
+fi
 verdict "$((tests - skipped)) of $tests tests passed, $skipped skipped"

@@ -1,6 +1,42 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
+#include "common/process_state.h"
+
+namespace {
+
+// Every test leaves the process as it found it: a test that changes the environment or leaves
+// SDL or the window layer holding something fails, so that no later test depends on the order.
+class ProcessStateCheck : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { before_ = testenv::ProcessState(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        // Listeners appended after the printers see the end of a test first: this failure is
+        // the test's own, printed and reported with it.
+        const std::string after = testenv::ProcessState();
+        if (after != before_) ADD_FAILURE() << "the test changed the process:\n" << Diff(after);
+    }
+    std::string Diff(const std::string& after) const {
+        std::string out;
+        std::istringstream was(before_), is(after);
+        const std::string wasText = "\n" + before_, isText = "\n" + after;
+        std::string line;
+        while (std::getline(was, line))
+            if (isText.find("\n" + line + "\n") == std::string::npos)
+                out += "  before: " + line + "\n";
+        while (std::getline(is, line))
+            if (wasText.find("\n" + line + "\n") == std::string::npos)
+                out += "  after:  " + line + "\n";
+        return out;
+    }
+    std::string before_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
     return RUN_ALL_TESTS();
 }

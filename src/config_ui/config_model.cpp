@@ -122,6 +122,16 @@ DialogValues OpenDialog(SaverSettingsRecord& s) {
     return v;
 }
 
+DialogValues ValuesOf(const SaverSettingsRecord& s) {
+    DialogValues v;
+    for (int i = 0; i < kChoiceCount; ++i) v.choices[i] = s.*kChoices[i].setting;
+    for (int i = 0; i < kFlagCount; ++i) v.flags[i] = s.*kFlags[i].setting != 0;
+    v.kind = s.bkType;
+    v.color = s.bkColor;
+    v.path = s.bkImagePath;
+    return v;
+}
+
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s) {
     for (int i : {kForce, kSpeed, kGloss, kSmoothness, kDropCount}) {
         s.*kChoices[i].setting = v.choices[i];
@@ -171,6 +181,28 @@ bool FilterMatches(const FileFilter& filter, const std::string& fileName) {
         if (same) return true;
     }
     return false;
+}
+
+namespace {
+
+// Where the folder part of `path` ends (after the drive, if any, and the last separator).
+std::size_t NameStart(const std::string& path) {
+    const std::size_t drive = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos || slash < drive ? drive : slash + 1;
+}
+
+}  // namespace
+
+std::string DirectoryOfPath(const std::string& path) {
+    return path.substr(0, NameStart(path));
+}
+
+std::string FileNameOfPath(const std::string& path, bool withExtension) {
+    const std::string name = path.substr(NameStart(path));
+    if (withExtension) return name;
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 }  // namespace config

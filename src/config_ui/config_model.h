@@ -80,6 +80,10 @@ struct DialogValues {
 // `s` first, as the pages do).
 DialogValues OpenDialog(SaverSettingsRecord& s);
 
+// The values as stored, without the pages' clamping (what OK keeps for a page that could not be
+// shown).
+DialogValues ValuesOf(const SaverSettingsRecord& s);
+
 // OK: stores every control into `s` in the dialog's order (wDecay, wFrameRate, wLight, wSmooth,
 // eBPS, eRandom, eCenter, eCorner, bkType, bkColor, bkImagePath), without validating anything.
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s);
@@ -109,5 +113,12 @@ const FileFilter& Filter(int index);
 std::string FilterString();
 // True when `fileName` ends in one of the filter's extensions, in any letter case.
 bool FilterMatches(const FileFilter& filter, const std::string& fileName);
+
+// The parts of a picture path, split as the C runtime's path splitting does ("C:" drive, folder
+// up to the last "\\" or "/", file name, extension from the name's last "."), for paths of any
+// length: DirectoryOfPath gives drive and folder with its trailing separator ("C:\\pics\\"),
+// FileNameOfPath the name, with its extension when asked ("sea.jpg" or "sea").
+std::string DirectoryOfPath(const std::string& path);
+std::string FileNameOfPath(const std::string& path, bool withExtension);
 
 }  // namespace config

@@ -11,8 +11,10 @@
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
 #include "gfx/layers.h"
+#include "platform/debug.h"
 #include "platform/display_backend.h"
 #include "platform/messages.h"
+#include "platform/pixel_layout.h"
 
 plat::WindowHandle displayWindow = 0;
 plat::Display* directDraw = nullptr;
@@ -65,18 +67,13 @@ struct ChannelFields {
     std::uint8_t& shift;
 };
 
-void AnalyseChannel(std::uint32_t mask, ChannelFields out) {
-    int shift = 0;
-    // A zero mask has no lowest set bit: the channel stays at shift 0 with an empty mask.
-    if (mask != 0) {
-        while ((mask & 1u) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-    }
-    out.shift = static_cast<std::uint8_t>(shift);
-    out.mask = static_cast<std::uint8_t>(mask & 0xFFu);
-    out.loss = mask == 31 ? 3 : 2;
+// A zero mask has no lowest set bit: the channel stays at shift 0 with an empty mask. The
+// record knows two losses: 3 for a five-bit channel and 2 for any other (the six-bit green of
+// 5-6-5).
+void StoreChannel(const plat::Channel& channel, ChannelFields out) {
+    out.shift = static_cast<std::uint8_t>(channel.shift);
+    out.mask = static_cast<std::uint8_t>(channel.Field() & 0xFFu);
+    out.loss = channel.Loss() == 3 ? 3 : 2;
 }
 
 void NormaliseChannel(std::uint8_t& mask, std::uint8_t& shift) {
@@ -84,6 +81,57 @@ void NormaliseChannel(std::uint8_t& mask, std::uint8_t& shift) {
         mask = static_cast<std::uint8_t>(mask >> 1);
         shift = static_cast<std::uint8_t>(shift + 1);
     }
+}
+
+constexpr char kFrontSurfaceRefused[] = "can't create front surface";
+
+bool CreateFrontSurface() {
+    plat::SurfaceDesc front;
+    front.flags = plat::DDSD_CAPS;
+    front.caps = plat::DDSCAPS_PRIMARYSURFACE;
+    if (directDraw->CreateSurface(front, frontSurface) != plat::kOk || frontSurface == nullptr) {
+        frontSurface = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// Exclusive full screen in the requested mode with a primary surface of its depth: nullptr when
+// all of it was had, else the reason of the step that failed.
+const char* TakeExclusiveDisplay(std::uint16_t width, std::uint16_t height,
+                                 std::uint8_t bitsPerPixel) {
+    if (directDraw->SetCooperativeLevel(displayWindow, plat::DDSCL_EXCLUSIVE |
+                                                           plat::DDSCL_FULLSCREEN |
+                                                           plat::DDSCL_ALLOWREBOOT) != plat::kOk) {
+        return "can't set cooperative level";
+    }
+    if (directDraw->SetDisplayMode(width, height, bitsPerPixel) != plat::kOk) {
+        return "can't change screen resolution";
+    }
+    if (!CreateFrontSurface()) return kFrontSurfaceRefused;
+    plat::SurfaceDesc format;
+    format.flags = plat::DDSD_PIXELFORMAT;
+    if (frontSurface->GetSurfaceDesc(format) == plat::kOk && format.rgbBitCount != bitsPerPixel) {
+        frontSurface->Release();
+        frontSurface = nullptr;
+        return kFrontSurfaceRefused;
+    }
+    return nullptr;
+}
+
+// Which way the display was taken, to the trace and the debugger output.
+void ReportDisplayPath(const char* refused, unsigned width, unsigned height, unsigned bits) {
+    char line[256];
+    if (refused == nullptr) {
+        std::snprintf(line, sizeof line, "klDrawInit: exclusive full screen %ux%ux%u\n", width,
+                      height, bits);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "klDrawInit: scaled fallback, %ux%ux%u frames scaled to the desktop (%s)\n",
+                      width, height, bits, refused);
+    }
+    klDrawTrace("%s", line);
+    plat::DebugOutput(line);
 }
 
 }  // namespace
@@ -110,9 +158,11 @@ int ReadPixelFormat(plat::Surface* surface, PixelFormat& pf) {
     plat::SurfaceDesc desc;
     desc.flags = plat::DDSD_PIXELFORMAT;
     if (surface->GetSurfaceDesc(desc) != plat::kOk) return 0;
-    AnalyseChannel(desc.redMask, {pf.redMask, pf.redLoss, pf.redShift});
-    AnalyseChannel(desc.greenMask, {pf.greenMask, pf.greenLoss, pf.greenShift});
-    AnalyseChannel(desc.blueMask, {pf.blueMask, pf.blueLoss, pf.blueShift});
+    const plat::PixelLayout layout =
+        plat::PixelLayout::FromMasks(desc.redMask, desc.greenMask, desc.blueMask);
+    StoreChannel(layout.red, {pf.redMask, pf.redLoss, pf.redShift});
+    StoreChannel(layout.green, {pf.greenMask, pf.greenLoss, pf.greenShift});
+    StoreChannel(layout.blue, {pf.blueMask, pf.blueLoss, pf.blueShift});
     return 1;
 }
 
@@ -138,23 +188,17 @@ int klDrawInit(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPi
         directDraw = nullptr;
         return klDrawError("klDrawInit", "can't use DirectDraw");
     }
-    if (directDraw->SetCooperativeLevel(displayWindow, plat::DDSCL_EXCLUSIVE |
-                                                           plat::DDSCL_FULLSCREEN |
-                                                           plat::DDSCL_ALLOWREBOOT) != plat::kOk) {
-        return klDrawError("klDrawInit", "can't set cooperative level");
+    // The exclusive mode comes first; where it cannot be had, the frames are shown scaled in the
+    // desktop's own mode, when the platform can.
+    const char* refused = TakeExclusiveDisplay(width, height, bitsPerPixel);
+    if (refused != nullptr) {
+        if (directDraw->UseScaledPresentation(displayWindow, bitsPerPixel) != plat::kOk ||
+            !CreateFrontSurface()) {
+            if (refused == kFrontSurfaceRefused && initialised != 0) return 0;
+            return klDrawError("klDrawInit", refused);
+        }
     }
-    if (directDraw->SetDisplayMode(width, height, bitsPerPixel) != plat::kOk) {
-        return klDrawError("klDrawInit", "can't change screen resolution");
-    }
-
-    plat::SurfaceDesc front;
-    front.flags = plat::DDSD_CAPS;
-    front.caps = plat::DDSCAPS_PRIMARYSURFACE;
-    if (directDraw->CreateSurface(front, frontSurface) != plat::kOk || frontSurface == nullptr) {
-        frontSurface = nullptr;
-        if (initialised != 0) return 0;
-        return klDrawError("klDrawInit", "can't create front surface");
-    }
+    ReportDisplayPath(refused, width, height, bitsPerPixel);
 
     plat::SurfaceDesc back;
     back.flags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
@@ -166,8 +210,11 @@ int klDrawInit(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPi
         return klDrawError("klDrawInit", "can't create back surface");
     }
 
+    // Scaled, the frames keep the requested depth whatever the desktop's is.
     screenDepth =
-        static_cast<std::uint8_t>(plat::CurrentDisplayBackend().ScreenDepth(displayWindow));
+        refused != nullptr
+            ? bitsPerPixel
+            : static_cast<std::uint8_t>(plat::CurrentDisplayBackend().ScreenDepth(displayWindow));
     if (screenDepth == 16) {
         ReadPixelFormat(backSurface, pixelFormat);
         NormalisePixelFormat(pixelFormat);

@@ -74,6 +74,9 @@ int CloseSoundDevice();
 // Surface objects.
 int klDrawCreateObject();
 int klDrawSwapObject(const char* name, int id);
+// The surface of object `id`: null for an object without one, and for any id that no object
+// has (0, which stands for the back surface only as a destination, and ids outside 1..255).
+plat::Surface* ObjectSurface(int id);
 plat::Surface* LoadBitmapSurface(plat::Display* display, const char* name, int width, int height);
 plat::Result CopyBitmapToSurface(plat::Surface* surface, const plat::Bitmap* bitmap, int x, int y,
                                  int width, int height);

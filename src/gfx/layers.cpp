@@ -16,11 +16,6 @@ constexpr int kRotateHeight = 480;
 constexpr int kStretchRight = 319;
 constexpr int kStretchBottom = 239;
 
-plat::Surface* ObjectSurface(int id) {
-    if (id < 0 || id >= kObjectCount) return nullptr;
-    return objectTable[id].surface;
-}
-
 plat::Surface* TargetSurface(int target) {
     return target == 0 ? backSurface : ObjectSurface(target);
 }

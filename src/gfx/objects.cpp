@@ -31,6 +31,12 @@ std::unique_ptr<plat::Bitmap> LoadNamedBitmap(const char* name) {
 
 }  // namespace
 
+// Object 0 is no object: ids come from klDrawCreateObject, which starts at 1.
+plat::Surface* ObjectSurface(int id) {
+    if (id <= 0 || id >= kObjectCount) return nullptr;
+    return objectTable[id].surface;
+}
+
 std::uint32_t MatchColor(plat::Surface* surface, plat::ColorRef rgb) {
     if (surface == nullptr) return 0xFFFFFFFFu;
     plat::DrawContext* dc = nullptr;

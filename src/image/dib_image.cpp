@@ -1,6 +1,7 @@
 #include "image/dib_image.h"
 
 #include "image/dib_rows.h"
+#include "image/little_endian.h"
 #include "image/readers.h"
 
 #include <cstdlib>
@@ -8,27 +9,6 @@
 #include <utility>
 
 namespace {
-
-std::uint16_t GetU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void PutU16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
 
 bool IsDepth(int bitsPerPixel) {
     return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 24;
@@ -65,33 +45,33 @@ bool LoadPicture(DibImage& image, const char* path, bool (*readInfo)(void*, cons
 DibHeader DibHeader::Read(const void* header) {
     const auto* p = static_cast<const std::uint8_t*>(header);
     DibHeader h;
-    h.size = static_cast<std::int32_t>(GetU32(p));
-    h.width = static_cast<std::int32_t>(GetU32(p + 4));
-    h.height = static_cast<std::int32_t>(GetU32(p + 8));
-    h.planes = GetU16(p + 12);
-    h.bitsPerPixel = GetU16(p + 14);
-    h.compression = GetU32(p + 16);
-    h.imageSize = GetU32(p + 20);
-    h.xPelsPerMeter = static_cast<std::int32_t>(GetU32(p + 24));
-    h.yPelsPerMeter = static_cast<std::int32_t>(GetU32(p + 28));
-    h.colorsUsed = GetU32(p + 32);
-    h.colorsImportant = GetU32(p + 36);
+    h.size = static_cast<std::int32_t>(LoadLe32(p));
+    h.width = static_cast<std::int32_t>(LoadLe32(p + 4));
+    h.height = static_cast<std::int32_t>(LoadLe32(p + 8));
+    h.planes = LoadLe16(p + 12);
+    h.bitsPerPixel = LoadLe16(p + 14);
+    h.compression = LoadLe32(p + 16);
+    h.imageSize = LoadLe32(p + 20);
+    h.xPelsPerMeter = static_cast<std::int32_t>(LoadLe32(p + 24));
+    h.yPelsPerMeter = static_cast<std::int32_t>(LoadLe32(p + 28));
+    h.colorsUsed = LoadLe32(p + 32);
+    h.colorsImportant = LoadLe32(p + 36);
     return h;
 }
 
 void DibHeader::Write(void* header) const {
     auto* p = static_cast<std::uint8_t*>(header);
-    PutU32(p, static_cast<std::uint32_t>(size));
-    PutU32(p + 4, static_cast<std::uint32_t>(width));
-    PutU32(p + 8, static_cast<std::uint32_t>(height));
-    PutU16(p + 12, planes);
-    PutU16(p + 14, bitsPerPixel);
-    PutU32(p + 16, compression);
-    PutU32(p + 20, imageSize);
-    PutU32(p + 24, static_cast<std::uint32_t>(xPelsPerMeter));
-    PutU32(p + 28, static_cast<std::uint32_t>(yPelsPerMeter));
-    PutU32(p + 32, colorsUsed);
-    PutU32(p + 36, colorsImportant);
+    StoreLe32(p, static_cast<std::uint32_t>(size));
+    StoreLe32(p + 4, static_cast<std::uint32_t>(width));
+    StoreLe32(p + 8, static_cast<std::uint32_t>(height));
+    StoreLe16(p + 12, planes);
+    StoreLe16(p + 14, bitsPerPixel);
+    StoreLe32(p + 16, compression);
+    StoreLe32(p + 20, imageSize);
+    StoreLe32(p + 24, static_cast<std::uint32_t>(xPelsPerMeter));
+    StoreLe32(p + 28, static_cast<std::uint32_t>(yPelsPerMeter));
+    StoreLe32(p + 32, colorsUsed);
+    StoreLe32(p + 36, colorsImportant);
 }
 
 std::int64_t DibStride(std::int64_t width, int bitsPerPixel) {

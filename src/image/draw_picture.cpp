@@ -2,7 +2,9 @@
 
 #include "image/dib_image.h"
 
-FittedSize FitPicture(int width, int height, int targetWidth, int targetHeight) {
+FittedSize FitPicture(int width, int height, int targetWidth, int targetHeight, FitClamp clamp) {
+    // Without pixels the ratios below would divide by zero.
+    if (width <= 0 || height <= 0 || targetWidth <= 0 || targetHeight <= 0) return FittedSize{0, 0};
     int dw = width;
     int dh = height;
     if (width > targetWidth) {
@@ -13,9 +15,11 @@ FittedSize FitPicture(int width, int height, int targetWidth, int targetHeight) 
         dw = static_cast<int>(static_cast<double>(dw) / dh * targetHeight);
         dh = targetHeight;
     }
-    // A very wide or very tall picture keeps at least one row or column instead of vanishing.
-    if (dw < 1) dw = 1;
-    if (dh < 1) dh = 1;
+    if (clamp == FitClamp::kKeepOnePixel) {
+        // A very wide or very tall picture keeps at least one row or column.
+        if (dw < 1) dw = 1;
+        if (dh < 1) dh = 1;
+    }
     return FittedSize{dw, dh};
 }
 
@@ -38,7 +42,8 @@ bool DrawPictureFitted(plat::DrawContext& dc, const std::string& path, int width
             return false;
     }
     if (!loaded) return false;
-    const FittedSize size = FitPicture(picture.Width(), picture.Height(), width, height);
+    const FittedSize size =
+        FitPicture(picture.Width(), picture.Height(), width, height, FitClamp::kKeepOnePixel);
     if (!picture.Resize(size.width, size.height)) return false;
 
     const int w = picture.Width();

@@ -13,9 +13,15 @@
 bool DrawPictureFitted(plat::DrawContext& dc, const std::string& path, int width, int height,
                        plat::ColorRef fillColor);
 
-// The size a width x height picture is drawn at in a targetWidth x targetHeight rectangle.
+// The size a width x height picture is drawn at in a targetWidth x targetHeight rectangle: shrunk
+// to fit with its aspect kept, never enlarged. Too wide, it takes the target's width and the
+// height that keeps its aspect; then, still too high, the target's height and the width that
+// keeps its aspect; each side truncated. `clamp` says what becomes of a side that shrinks below
+// one pixel: the picture of a file keeps one row or column (kKeepOnePixel), the preview's logo
+// vanishes (kMayVanish). A size or target without pixels gives 0 x 0.
+enum class FitClamp { kKeepOnePixel, kMayVanish };
 struct FittedSize {
     int width;
     int height;
 };
-FittedSize FitPicture(int width, int height, int targetWidth, int targetHeight);
+FittedSize FitPicture(int width, int height, int targetWidth, int targetHeight, FitClamp clamp);

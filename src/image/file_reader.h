@@ -1,14 +1,16 @@
-// Raw bytes of a file over the platform's file handles, for the BMP and GIF readers. Each
-// reading pass makes its own reader; the destructor closes the file.
+// Raw bytes of a file over the platform's file handles (platform/file.h), for the BMP and GIF
+// readers. Each reading pass makes its own reader; the destructor closes the file.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file.h"
+
 class FileReader {
 public:
     // Seek origins, as SetFilePointer numbers them.
-    enum Origin { kBegin = 0, kCurrent = 1, kEnd = 2 };
+    enum Origin { kBegin = plat::kSeekBegin, kCurrent = plat::kSeekCurrent, kEnd = plat::kSeekEnd };
 
     FileReader() = default;
     ~FileReader() { Close(); }
@@ -33,19 +35,14 @@ public:
     void Close();
 
 private:
-    // The platform's part: the handle's own operations.
-    bool RawOpen(const char* path);
-    void RawClose();
-    std::int64_t RawSize();
-    std::int64_t RawSeek(std::int64_t offset, int origin);
-    int RawRead(void* buffer, int count);
-
+    // Reads until `count` bytes, the end of the file or an error: how many, or -1 on an error.
+    int ReadFromHandle(void* buffer, int count);
     // Refills the buffer; false at the end of the file or on an error.
     bool Fill();
 
     static constexpr int kBufferSize = 4096;
 
-    std::intptr_t handle = -1;  // the open file, or -1
+    plat::FileHandle handle = plat::kNoFile;  // the open file
     // Bytes read ahead from the file: buffer_[next_ .. end_) come next.
     int next_ = 0;
     int end_ = 0;

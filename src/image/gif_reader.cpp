@@ -7,6 +7,7 @@
 #include "image/dib_image.h"
 #include "image/dib_rows.h"
 #include "image/file_reader.h"
+#include "image/little_endian.h"
 #include "image/readers.h"
 
 namespace {
@@ -56,10 +57,6 @@ struct GifDecoder {
 
 GifDecoder decoder;
 
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 // The picture's depth from the header's colour resolution and global table size.
 int DepthOf(const std::uint8_t* header) {
     const int resolution = ((header[10] >> 4) & 7) + 1;
@@ -74,8 +71,8 @@ bool ReadHeader(FileReader& file, std::uint8_t* header, DibHeader& picture) {
     if (file.Read(header, kHeaderSize) != kHeaderSize) return false;
     if (std::memcmp(header, "GIF", 3) != 0) return false;
     picture = DibHeader{};
-    picture.width = U16(header + 6);
-    picture.height = U16(header + 8);
+    picture.width = LoadLe16(header + 6);
+    picture.height = LoadLe16(header + 8);
     picture.bitsPerPixel = static_cast<std::uint16_t>(DepthOf(header));
     return picture.width > 0 && picture.height > 0;
 }
@@ -212,7 +209,7 @@ private:
 
 bool DecodeImage(const std::uint8_t* descriptor) {
     GifDecoder& d = decoder;
-    PixelSink sink(U16(descriptor + 4), U16(descriptor + 6), (descriptor[8] & 0x40) != 0);
+    PixelSink sink(LoadLe16(descriptor + 4), LoadLe16(descriptor + 6), (descriptor[8] & 0x40) != 0);
     const int m = d.file->ReadByte();
     if (m < 2 || m > 9) return false;
 

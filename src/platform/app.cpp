@@ -8,7 +8,8 @@ namespace plat {
 
 namespace {
 CWinApp* theApplication = nullptr;
-}
+WindowHandle hackWindow = 0;
+}  // namespace
 
 CWinApp::CWinApp() {
     theApplication = this;
@@ -84,6 +85,14 @@ void CWinApp::SetProfileName(const char* profileName) {
 void CWinApp::OpenProfile() {
     if (company_.empty() || profileName_.empty()) return;
     SetAppProfile(OpenUserProfile(company_, profileName_));
+}
+
+void SetHackWindow(WindowHandle window) {
+    hackWindow = window;
+}
+
+WindowHandle HackWindow() {
+    return hackWindow;
 }
 
 CWinApp* AfxGetApp() {

@@ -1,6 +1,9 @@
 // The application class of the application layer: one object per process, started by the
 // platform entry in the order InitInstance, Run (only when InitInstance returned true),
 // ExitInstance.
+//
+// A backend provides ProductMain (its app.cpp): the platform's own options, the process's
+// command line for GetCommandLineA, then AfxWinMain. The class itself is shared (app.cpp).
 #pragma once
 
 #include <string>
@@ -62,6 +65,11 @@ CWnd* AfxGetMainWnd();
 // The platform entry's start-up: InitInstance, Run when it returned true, ExitInstance.
 // Returns the process exit code.
 int AfxWinMain();
+
+// The window of another program that this run draws the water into (the Linux program's --root
+// and --window-id), 0 when there is none and the command line decides the mode.
+void SetHackWindow(WindowHandle window);
+WindowHandle HackWindow();
 
 // The process entry of the product (called by main): the platform's own options, the
 // command line, then AfxWinMain.

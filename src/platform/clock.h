@@ -1,4 +1,7 @@
 // The clock seam: the millisecond clock and the tick count, replaceable in tests.
+//
+// A backend provides detail::SystemTimeGetTime and detail::SystemGetTickCount (its clock.cpp);
+// the fake clock of the tests is shared (clock.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // The debugger output (OutputDebugStringA on Windows; nothing elsewhere).
+//
+// A backend provides DebugOutput (its debug.cpp).
 #pragma once
 
 namespace plat {

@@ -1,6 +1,8 @@
 // Where the display and the sound device come from. The core never names a backend: it calls
 // plat::DirectDrawCreate / plat::DirectSoundCreate (surface.h), which ask the current backend.
-// Each platform layer defines PlatformDisplayBackend(); tests install their own backend.
+//
+// A backend provides PlatformDisplayBackend (its display_backend.cpp): a DisplayBackend whose
+// displays, surfaces and sound devices behave as surface.h says. Tests install their own.
 #pragma once
 
 #include "platform/surface.h"

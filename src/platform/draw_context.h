@@ -1,5 +1,9 @@
 // The drawing-context seam: the GDI operations used on a surface or a window, and bitmaps
 // loaded from the module's resources or from BMP files.
+//
+// A backend provides the DrawContext of its surfaces and windows (GDI on Windows, soft/'s
+// SoftDC elsewhere) and LoadBitmapResource and LoadBitmapFile (its bitmaps.cpp): the bitmaps of
+// res/ by the same ids on every platform, and BMP files as LoadImage reads them.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 // Windows of other programs: the window that the display settings hand to the preview.
+//
+// A backend provides GetForeignClientRect and ForeignWindowGone (its foreign_window.cpp), both
+// harmless for a handle that names no window.
 #pragma once
 
 #include "platform/types.h"

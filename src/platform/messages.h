@@ -1,5 +1,8 @@
 // Window messages and the few system constants the saver uses, with their Windows values on
 // every platform, and posting a message to a window.
+//
+// A backend provides detail::PlatformPostMessage (its messages.cpp): the message queued for the
+// window's thread, false when the handle is not a window. The test hook is shared.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // The system's screen-saver password: the check before the saver may close and the change of
 // the ChangePassword mode. Windows asks the system's own entries; elsewhere the desktop's
 // locker owns the password, so the check always allows and the change does nothing.
+//
+// A backend provides detail::SystemVerifyScreenSaverPassword and ChangeScreenSaverPassword (its
+// password.cpp); the test verifier is shared.
 #pragma once
 
 #include <functional>

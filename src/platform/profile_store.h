@@ -2,6 +2,9 @@
 // Windows keeps them in the registry under
 // HKEY_CURRENT_USER\Software\<company>\<product>\<section>; elsewhere in an INI file under the
 // user's config directory.
+//
+// A backend provides OpenUserProfile (win32/registry_store.cpp, posix/ini_store.cpp); the
+// application's store is shared (profile_store.cpp).
 #pragma once
 
 #include <cstdint>

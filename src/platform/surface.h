@@ -1,6 +1,12 @@
 // The display seam: the DirectDraw operations the graphics layer and the ripple engine use.
 // Windows implements it over the real DirectDraw; the portable software backend implements it
 // over ordinary memory. Constants keep their DirectDraw values on every platform.
+//
+// A backend provides, through its DisplayBackend (display_backend.h): displays that take the
+// display and make surfaces in a 16-bit layout, surfaces with locks, copies, fills, colour keys,
+// drawing contexts and restore, DDERR_SURFACELOST from copies once the display was taken away,
+// and sound devices that open and close; where it can, also the scaled presentation in a window
+// (Display::UseScaledPresentation).
 #pragma once
 
 #include <cstdint>
@@ -96,6 +102,12 @@ public:
     virtual Result CreateSurface(const SurfaceDesc& desc, Surface*& out) = 0;
     virtual Result RestoreDisplayMode() = 0;
     virtual Result FlipToGDISurface() = 0;
+    // Where exclusive full screen cannot be had: gives up exclusive access and any mode of our
+    // own and shows the frames in `window` in the desktop's mode, scaled to fill it with the
+    // aspect kept. Off-screen surfaces made afterwards have `bitsPerPixel` whatever the desktop's
+    // depth, and the primary surface shows in the window what is copied onto it. A backend
+    // without such a presentation refuses.
+    virtual Result UseScaledPresentation(WindowHandle, std::uint32_t) { return kNotImplemented; }
     virtual void Release() = 0;
 
 protected:

@@ -1,5 +1,9 @@
 // The system services the application object and its windows use: the command line, the
 // cursor, screen metrics, the screen-saver flag, the input method, and the message loop.
+//
+// A backend provides (its system.cpp) every function below with Windows' meaning, the three of
+// the desktop (foreground window, cursor position) as detail::System*; the test desktop and
+// the choice between the two are shared (system.cpp).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,45 @@ WindowHandle GetForegroundWindow();
 
 bool GetCursorPos(Point& pt);
 bool SetCursorPos(int x, int y);
+
+// The user's desktop as the saver sees it: the foreground window and the cursor position.
+// Replaceable in tests, as the clock is (platform/clock.h).
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual WindowHandle GetForegroundWindow() = 0;
+    virtual bool GetCursorPos(Point& pt) = 0;
+    virtual bool SetCursorPos(int x, int y) = 0;
+};
+
+// Replaces the system's desktop; nullptr puts the system's back.
+void SetDesktopForTesting(Desktop* desktop);
+
+// A desktop whose foreground window and cursor are what the test says; a moved cursor stays
+// where it was put.
+class FakeDesktop : public Desktop {
+public:
+    WindowHandle GetForegroundWindow() override { return foreground; }
+    bool GetCursorPos(Point& pt) override {
+        pt = cursor;
+        return true;
+    }
+    bool SetCursorPos(int x, int y) override {
+        cursor = Point{x, y};
+        ++cursorMoves;
+        return true;
+    }
+    WindowHandle foreground = 0;
+    Point cursor;
+    int cursorMoves = 0;
+};
+
+namespace detail {
+// The platform's own, one per backend.
+WindowHandle SystemGetForegroundWindow();
+bool SystemGetCursorPos(Point& pt);
+bool SystemSetCursorPos(int x, int y);
+}  // namespace detail
 int GetSystemMetrics(int index);
 
 // SystemParametersInfo with a value parameter (SPI_SETSCREENSAVERRUNNING takes true/false).

@@ -1,6 +1,10 @@
 // The window class of the application layer: a window object over the platform's window,
 // with virtual handlers for the messages the saver's windows answer and default processing
 // for everything else.
+//
+// A backend provides (its window.cpp) RegisterWndClass, the window operations of CWnd that
+// reach the platform's window (CreateEx, DestroyWindow, timers, GetClientRect, FromHandle,
+// DefaultProcessing) and CPaintDC; the message dispatch to the handlers is shared (window.cpp).
 #pragma once
 
 #include <cstdint>

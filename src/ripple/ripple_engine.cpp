@@ -7,10 +7,14 @@
 #include "gfx/layers.h"
 #include "platform/surface.h"
 #include "ripple/background.h"
+#include "ripple/water_pass.h"
 
 CRippleEngine RippleEngine;
 
 namespace {
+
+// The damping shift while the water calms down: a quarter of each height per pass.
+constexpr int kCalmingDecayShift = 2;
 
 // Holds a surface lock for the length of a scope.
 class SurfaceLock {
@@ -38,18 +42,6 @@ private:
     plat::SurfaceDesc desc_;
     bool locked_ = false;
 };
-
-using U = std::uint32_t;
-// The signed 32-bit number of the bits of `v`.
-std::int32_t Wrap(U v) {
-    return static_cast<std::int32_t>(v);
-}
-
-// Object 0 is no object: the engine's ids come from klDrawCreateObject, which starts at 1.
-plat::Surface* ObjectSurface(int id) {
-    if (id <= 0 || id >= kObjectCount) return nullptr;
-    return objectTable[id].surface;
-}
 
 }  // namespace
 
@@ -97,6 +89,7 @@ bool CRippleEngine::Setup(const RippleSetup& s) {
     backgroundRestores = klDrawRestoreCount;
 
     current = 0;
+    calming = false;
     std::memset(height, 0, sizeof height);
     if (state == 0) state = 1;
     return true;
@@ -145,81 +138,35 @@ void CRippleEngine::Pass() {
     SurfaceLock background(ObjectSurface(backgroundObject), plat::DDLOCK_WAIT);
     if (!background.Usable()) return;
 
-    constexpr int W = kFieldStride;
-    const std::int32_t* prev = height[current ^ 1] + Cell(0, 0);
-    std::int32_t* work = height[current] + Cell(0, 0);
-
+    WaterPassArgs a;
+    a.prev = height[current ^ 1] + Cell(0, 0);
+    a.work = height[current] + Cell(0, 0);
+    a.background = background.Bits();
+    a.backgroundPitch = background.Pitch();
+    a.backgroundSize = background.Size();
+    a.target = target.Bits();
+    a.targetPitch = target.Pitch();
+    a.rows = kWaterHeight;
     // Shift counts are taken modulo 32, as the processor's shift instructions do.
-    const int refract = refractShift & 31;
-    const int decay = decayShift & 31;
+    a.refract = refractShift & 31;
+    a.decay = decayShift & 31;
+    if (calming && a.decay > kCalmingDecayShift) a.decay = kCalmingDecayShift;
+    a.glossMask = glossMask;
+    a.redShift = pixelFormat.redShift;
+    a.greenShift = pixelFormat.greenShift;
+    a.blueShift = pixelFormat.blueShift;
 
-    const std::uint8_t* bgBase = background.Bits();
-    const std::ptrdiff_t bgPitch = background.Pitch();
-    const std::ptrdiff_t bgLast = background.Size() - 2;  // last offset a pixel can start at
-    std::uint8_t* outRow = target.Bits();
-    const std::ptrdiff_t outPitch = target.Pitch();
-
-    const int rs = pixelFormat.redShift, gs = pixelFormat.greenShift, bs = pixelFormat.blueShift;
-    const bool glossR = (glossMask & 1) != 0;
-    const bool glossG = (glossMask & 2) != 0;
-    const bool glossB = (glossMask & 4) != 0;
-
-    std::ptrdiff_t bgRowOffset = 0;
-    for (int y = 0; y < kWaterHeight; ++y) {
-        std::uint8_t* out = outRow;
-        for (int x = 0; x < kWaterWidth; ++x) {
-            // Sums and differences of heights wrap at 32 bits as the processor's do: drops that
-            // land on the same cells frame after frame can drive the field that far.
-            const std::int32_t k = Wrap(U(prev[-2 * W - 1]) + U(prev[2 * W + 1]) +
-                                        U(prev[-2 * W + 1]) + U(prev[2 * W - 1]) + U(prev[-W - 2]) +
-                                        U(prev[W + 2]) + U(prev[-W + 2]) + U(prev[W - 2]));
-            const std::int32_t f =
-                Wrap(U(prev[-2 * W]) + U(prev[2 * W]) + U(prev[-2]) + U(prev[2]));
-            const std::int32_t nn = Wrap(U(prev[-W]) + U(prev[W]) + U(prev[-1]) + U(prev[1]));
-            const std::int32_t xd =
-                Wrap(U(prev[-W - 1]) + U(prev[W + 1]) + U(prev[-W + 1]) + U(prev[W - 1]));
-            const std::int32_t sum = Wrap(U(k >> 2) + U(f >> 1) + 2u * U(nn) + U(xd)) >> 3;
-
-            std::int32_t n = Wrap(U(sum) - U(*work));
-            n = Wrap(U(n) - U(n >> decay));
-            *work = n;
-
-            const std::int64_t dx = Wrap(U(n) - U(work[1])) >> refract;
-            const std::int64_t dy = Wrap(U(n) - U(work[W])) >> refract;
-
-            const std::int64_t here = bgRowOffset + 2 * x;
-            std::int64_t at = here + dy * bgPitch + dx * 2;
-            if (at < 0 || at > bgLast) at = here;
-            std::uint16_t pixel;
-            std::memcpy(&pixel, bgBase + at, sizeof pixel);
-
-            if (kGloss && n != 0) {
-                const std::int32_t lift = n >> 4;
-                // A glossed channel loses `lift`, at most 31 and never below half its value.
-                const auto gloss = [lift](std::int32_t c) {
-                    const std::int32_t t = c - lift;
-                    return t > 31 ? 31 : (t < (c >> 1) ? (c >> 1) : t);
-                };
-                std::int32_t r = (pixel >> rs) & 31;
-                std::int32_t g = (pixel >> gs) & 31;
-                std::int32_t b = (pixel >> bs) & 31;
-                if (glossR) r = gloss(r);
-                if (glossG) g = gloss(g);
-                if (glossB) b = gloss(b);
-                pixel = static_cast<std::uint16_t>((r << rs) | (g << gs) | (b << bs));
-            }
-            std::memcpy(out, &pixel, sizeof pixel);
-
-            ++prev;
-            ++work;
-            out += 2;
-        }
-        // Past this row's right border and the next row's left border.
-        prev += 2 * kFieldBorder;
-        work += 2 * kFieldBorder;
-        outRow += outPitch;
-        bgRowOffset += bgPitch;
-    }
+    const WaterPath& path = DispatchedWaterPath();
+    const int heights = (kGloss ? path.gloss : path.plain)(a);
     current ^= 1;
+    // Drops that keep landing on the same cells (the centre and corner patterns) replace h(t-1)
+    // there, which drops the wave's restoring term: the cells take twice the mean of their
+    // neighbours. With many bursts per frame and weak damping that feeds on itself and the
+    // heights grow without bound. Once they leave their normal range, damp strongly until the
+    // water is calm again; runs that stay in range never get here.
+    if (heights & kWaterBeyondRange)
+        calming = true;
+    else if (!(heights & kWaterAboveCalm))
+        calming = false;
     // The background lock is released before the target's, in reverse order of taking.
 }

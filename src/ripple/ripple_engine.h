@@ -59,6 +59,8 @@ public:
     int refractShift = 1;
     int decayShift = 0;
     int current = 0;  // index of the work field
+    // True while the water calms down after its heights left their normal range (see Pass).
+    bool calming = false;
     std::int32_t height[2][kFieldCells] = {};
     int backgroundObject = -1;
     int targetObject = -1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Every stored setting, plus the engine's start tick. Field names are the stored value names.
@@ -32,3 +33,20 @@ void LoadSettings();
 // Writes the eleven settings and accounts the run time into "TotalTime", all in one save.
 // False when the store could not keep them (the store reports why where it can).
 bool SaveSettings();
+
+// Settings given for one run only (the Linux program's options). LoadSettings lays them over the
+// stored values; while any is given, SaveSettings writes nothing but the run time, so the stored
+// settings stay as they were.
+struct SettingsOverrides {
+    std::optional<std::int32_t> wLight, wFrameRate, wSmooth, wDecay, eBPS;
+    std::optional<std::int32_t> eRandom, eCenter, eCorner, bkType;
+    std::optional<std::string> bkImagePath;
+    std::optional<std::uint32_t> bkColor;
+
+    bool Any() const;
+    void ApplyTo(SaverSettingsRecord& s) const;
+};
+
+// The overrides of this process's run; none at the start.
+void SetRunOverrides(const SettingsOverrides& overrides);
+const SettingsOverrides& RunOverrides();

@@ -19,11 +19,15 @@ bool RunFrame(bool doTasks) {
     if (static_cast<std::int32_t>(now - nextFrameTime) >= 0) {
         // From due time to due time: late frames are caught up, never skipped.
         nextFrameTime += framePeriod;
-        if (doTasks) RunTasks();
-        DrawLayers();
-        klDrawPresent();
+        ProduceFrame(doTasks);
     }
     return true;
+}
+
+void ProduceFrame(bool doTasks) {
+    if (doTasks) RunTasks();
+    DrawLayers();
+    klDrawPresent();
 }
 
 void SetFrameRate(int fps) {
@@ -33,12 +37,10 @@ void SetFrameRate(int fps) {
     nextFrameTime = plat::TimeGetTime();
 }
 
-int SystemStartup() {
-    plat::CWnd* mainWnd = plat::AfxGetMainWnd();
-    displayWindow = mainWnd ? mainWnd->GetSafeHwnd() : 0;
-    if (!klDrawInit(320, 240, 16)) {
+int StartSystems(plat::WindowHandle window) {
+    displayWindow = window;
+    if (!klDrawInit(kScreenWidth, kScreenHeight, 16)) {
         klDrawTerm();
-        if (mainWnd) mainWnd->DestroyWindow();
         return 1;
     }
     OpenSoundDevice();
@@ -46,6 +48,15 @@ int SystemStartup() {
     InitTasks();
     SetRootSteps(rootSteps);
     SetFrameRate(60);
+    return 0;
+}
+
+int SystemStartup() {
+    plat::CWnd* mainWnd = plat::AfxGetMainWnd();
+    if (StartSystems(mainWnd ? mainWnd->GetSafeHwnd() : 0) != 0) {
+        if (mainWnd) mainWnd->DestroyWindow();
+        return 1;
+    }
     return 0;
 }
 

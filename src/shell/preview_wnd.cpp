@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "image/draw_picture.h"
 #include "platform/foreign_window.h"
 #include "shell/saver_app.h"
 
@@ -69,22 +70,12 @@ void CPreviewWnd::PostNcDestroy() {
 }
 
 plat::Rect FitLogo(int bw, int bh, int cw, int ch) {
-    // A client area without pixels, or a picture without any, leaves nothing to draw (and
-    // the ratios below would divide by zero).
+    // A client area without pixels, or a picture without any, leaves nothing to draw.
     if (bw <= 0 || bh <= 0 || cw <= 0 || ch <= 0) return {};
-    int dw = bw;
-    int dh = bh;
-    if (bw > cw) {
-        dh = static_cast<int>(cw / (static_cast<double>(bw) / bh));
-        dw = cw;
-    }
-    if (dh > ch) {
-        dw = static_cast<int>((static_cast<double>(dw) / dh) * ch);
-        dh = ch;
-    }
-    const int x = (cw - dw) / 2;
-    const int y = (ch - dh) / 2;
-    return {x, y, x + dw, y + dh};
+    const FittedSize size = FitPicture(bw, bh, cw, ch, FitClamp::kMayVanish);
+    const int x = (cw - size.width) / 2;
+    const int y = (ch - size.height) / 2;
+    return {x, y, x + size.width, y + size.height};
 }
 
 void PaintLogo(plat::DrawContext& dc, const plat::Rect& client, const plat::Bitmap* logo) {

@@ -31,7 +31,8 @@ bool CSaverApp::InitInstance() {
     LoadSettings();
 
     plat::WindowHandle windowHandle = 0;
-    switch (ParseCommandLine(windowHandle)) {
+    const plat::WindowHandle hackTarget = plat::HackWindow();
+    switch (hackTarget != 0 ? kModeHack : ParseCommandLine(windowHandle)) {
         case kModeRun: {
             // A start that fails writes nothing and ends the process with a failure code.
             plat::CWnd* wnd = CreateSaverWindow(kProductTitle);
@@ -41,6 +42,23 @@ bool CSaverApp::InitInstance() {
             }
             m_pMainWnd = wnd;
             plat::GetCursorPos(startCursor);
+            if (SystemStartup() != 0) {
+                SetExitFailure();
+                return false;
+            }
+            running = 1;
+            return true;
+        }
+        case kModeHack: {
+            // The window belongs to another program, which owns the input and the cursor: the
+            // run only draws, and ends when that window goes or a signal comes.
+            plat::CWnd* wnd = CreateHackWindow(hackTarget, kProductTitle);
+            if (wnd == nullptr) {
+                SetExitFailure();
+                return false;
+            }
+            m_pMainWnd = wnd;
+            hackRun = true;
             if (SystemStartup() != 0) {
                 SetExitFailure();
                 return false;
@@ -60,6 +78,12 @@ bool CSaverApp::InitInstance() {
             return true;
         }
         case kModeConfigure:
+            if (!OpenConfigDialogToolkit()) {
+                // Nothing can be shown: the process ends with a failure and saves nothing
+                // (ExitInstance returns this as the exit code).
+                m_msgCur.wParam = 1;
+                return false;
+            }
             RunConfigDialog();
             SaveAndNoteFailure();
             return false;
@@ -84,7 +108,7 @@ void CSaverApp::StopSaver() {
     running = 0;
     SaveAndNoteFailure();
     SystemShutdown();
-    plat::SetCursorPos(startCursor.x, startCursor.y);
+    if (!hackRun) plat::SetCursorPos(startCursor.x, startCursor.y);
 }
 
 int CSaverApp::Run() {

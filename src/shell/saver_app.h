@@ -20,6 +20,7 @@ enum SaverMode : int {
     kModePreview = 1,
     kModeConfigure = 2,
     kModeChangePassword = 3,
+    kModeHack = 4,  // the water in another program's window (not from the command line)
 };
 
 class CSaverApp : public plat::CWinApp {
@@ -42,6 +43,7 @@ public:
 
     std::int32_t running = 0;  // a saver run is under way
     plat::Point startCursor;   // where the cursor was when the run began
+    bool hackRun = false;      // the run draws into another program's window
 
 private:
     // SaveSettings; a save that was not stored makes the exit code a failure.
@@ -59,5 +61,8 @@ class CWnd;
 plat::CWnd* CreateSaverWindow(const char* caption);
 // The preview window as a child of `parent`, with `caption`; null when it cannot be made.
 plat::CWnd* CreatePreviewWindow(plat::WindowHandle parent, const char* caption);
+// The window that draws the water into `target`, another program's window; null when it cannot
+// be made.
+plat::CWnd* CreateHackWindow(plat::WindowHandle target, const char* caption);
 // The system's password change, its dialog owned by `window`.
 void RunChangePassword(plat::WindowHandle window);

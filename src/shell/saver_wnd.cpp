@@ -3,6 +3,7 @@
 #include "gfx/kldraw.h"
 #include "platform/app.h"
 #include "platform/messages.h"
+#include "platform/monitors.h"
 #include "platform/password.h"
 #include "platform/system.h"
 #include "shell/frame_loop.h"
@@ -51,11 +52,14 @@ int CSaverWnd::OnCreate() {
     plat::SystemParametersInfo(plat::SPI_SETSCREENSAVERRUNNING, 1);
     plat::WINNLSEnableIME(0, false);
     SetTimer(kSettleTimerId, kSettleTimeMs);
+    // The water shows on this window's monitor; the others are black for the run.
+    plat::CoverOtherMonitors(GetSafeHwnd());
     return 0;
 }
 
 void CSaverWnd::OnDestroy() {
     plat::SystemParametersInfo(plat::SPI_SETSCREENSAVERRUNNING, 0);
+    plat::UncoverOtherMonitors();
     if (CSaverApp* app = GetSaverApp()) app->StopSaver();
     plat::PostQuitMessage(0);
     Default();

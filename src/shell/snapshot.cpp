@@ -1,36 +1,24 @@
 #include "shell/snapshot.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "gfx/kldraw.h"
-#include "gfx/layers.h"
 #include "platform/display_backend.h"
+#include "platform/pixel_layout.h"
 #include "platform/profile_store.h"
 #include "ripple/engine_start.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
+#include "shell/frame_loop.h"
+#include "shell/program_options.h"
 #include "shell/saver_app.h"
-#include "shell/tasks.h"
 
 namespace {
 
-constexpr int kMaxFrames = 1000000;
 constexpr plat::WindowHandle kHeadlessWindow = 1;
-
-bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
 
 std::uint32_t snapshotSeed = 0;
 std::time_t FixedSeedClock(std::time_t* out) {
@@ -39,26 +27,13 @@ std::time_t FixedSeedClock(std::time_t* out) {
     return t;
 }
 
-// One 5- or 6-bit channel of a pixel spread to eight bits, the top bits repeated below.
-std::uint8_t Expand(std::uint32_t pixel, std::uint32_t mask) {
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0) ++shift;
-    int bits = 0;
-    while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
-    std::uint32_t v = (pixel & mask) >> shift;
-    std::uint32_t out = 0;
-    for (int filled = 0; filled < 8; filled += bits)
-        out |= filled + bits <= 8 ? v << (8 - filled - bits) : v >> (filled + bits - 8);
-    return static_cast<std::uint8_t>(out);
-}
-
 void Put(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// The screen as a 24-bit BMP file, each channel widened as GDI reads the 16-bit screen.
 bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixels, int width,
-                    int height, std::uint32_t rMask, std::uint32_t gMask, std::uint32_t bMask) {
+                    int height, const plat::PixelLayout& layout) {
     const std::uint32_t rowBytes = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
     const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
     std::vector<std::uint8_t> b;
@@ -82,9 +57,9 @@ bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixe
     for (int y = height - 1; y >= 0; --y) {
         const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitchPixels;
         for (int x = 0; x < width; ++x) {
-            b.push_back(Expand(row[x], bMask));
-            b.push_back(Expand(row[x], gMask));
-            b.push_back(Expand(row[x], rMask));
+            b.push_back(layout.blue.WidenRepeatOf(row[x]));
+            b.push_back(layout.green.WidenRepeatOf(row[x]));
+            b.push_back(layout.red.WidenRepeatOf(row[x]));
         }
         for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < rowBytes; ++pad)
             b.push_back(0);
@@ -99,45 +74,21 @@ bool WriteScreenBmp(const char* path, const std::uint16_t* pixels, int pitchPixe
 
 bool ParseSnapshotOptions(int argc, char** argv, SnapshotOptions& out, std::string& error) {
     out = SnapshotOptions();
-    bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long n = 0;
-        if (std::strcmp(arg, "--snapshot") == 0) {
-            if (!value || !*value) {
-                error = "--snapshot needs the name of the BMP file to write";
-                return false;
-            }
-            out.outPath = value;
-            havePath = true;
-        } else if (std::strcmp(arg, "--frames") == 0) {
-            if (!ParseNumber(value, 1, kMaxFrames, n)) {
-                error = "--frames needs a whole number from 1 to 1000000";
-                return false;
-            }
-            out.frames = static_cast<int>(n);
-        } else if (std::strcmp(arg, "--seed") == 0) {
-            if (!ParseNumber(value, 0, 0xFFFFFFFFll, n)) {
-                error = "--seed needs a whole number from 0 to 4294967295";
-                return false;
-            }
-            out.seeded = true;
-            out.seed = static_cast<std::uint32_t>(n);
-        } else {
-            error = std::string("unknown option for a snapshot: ") + arg;
-            return false;
-        }
-        ++i;
-    }
-    if (!havePath) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    ProgramOptions program;
+    if (!ParseProgramOptions(args, program, error)) return false;
+    if (program.action != ProgramAction::kSnapshot) {
         error = "--snapshot needs the name of the BMP file to write";
         return false;
     }
+    out = program.snapshot;
+    out.overrides = program.overrides;
     return true;
 }
 
 int RunSnapshot(const SnapshotOptions& options) {
+    SetRunOverrides(options.overrides);
     LoadSettings();
     snapshotSeed = options.seed;
     engineSeedClock = options.seeded ? FixedSeedClock : std::time;
@@ -145,17 +96,10 @@ int RunSnapshot(const SnapshotOptions& options) {
     // Exclusive access to the display is taken through a window; a headless run has none, and
     // the soft display only needs a handle that is not 0 (messages posted to it go nowhere).
     const plat::WindowHandle savedWindow = displayWindow;
-    displayWindow = kHeadlessWindow;
     int result = 1;
-    if (klDrawInit(kScreenWidth, kScreenHeight, 16) != 0) {
-        InitLayers();
-        InitTasks();
-        SetRootSteps(rootSteps);
-        for (int frame = 0; frame < options.frames; ++frame) {
-            RunTasks();
-            DrawLayers();
-            klDrawPresent();
-        }
+    if (StartSystems(kHeadlessWindow) == 0) {
+        // As fast as they can be made: the frames are not paced.
+        for (int frame = 0; frame < options.frames; ++frame) ProduceFrame(true);
         // The screen is the front surface: read it through a lock, as any caller may.
         plat::SurfaceDesc desc;
         if (frontSurface && frontSurface->Lock(desc, plat::DDLOCK_WAIT) == plat::kOk) {
@@ -166,19 +110,20 @@ int RunSnapshot(const SnapshotOptions& options) {
                 desc.height >= kScreenHeight && desc.pitch >= kScreenWidth * 2) {
                 result = WriteScreenBmp(options.outPath.c_str(),
                                         static_cast<const std::uint16_t*>(desc.surface),
-                                        desc.pitch / 2, kScreenWidth, kScreenHeight, format.redMask,
-                                        format.greenMask, format.blueMask)
+                                        desc.pitch / 2, kScreenWidth, kScreenHeight,
+                                        plat::PixelLayout::FromMasks(
+                                            format.redMask, format.greenMask, format.blueMask))
                              ? 0
                              : 1;
             }
             frontSurface->Unlock();
         }
-        FreeLayers();
+        SystemShutdown();
     }
-    RippleEngine.Reset();  // its surfaces go with the display
-    klDrawTerm();
+    RippleEngine.Reset();  // its surfaces went with the display
     displayWindow = savedWindow;
     engineSeedClock = std::time;
+    SetRunOverrides(SettingsOverrides());
     return result;
 }
 
@@ -187,7 +132,7 @@ int RunSnapshotCommand(int argc, char** argv) {
     std::string error;
     if (!ParseSnapshotOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "wavelle: %s\n", error.c_str());
-        std::fputs("Usage: wavelle --snapshot OUT.bmp [--frames N] [--seed S]\n", stderr);
+        std::fputs(ProgramUsage(), stderr);
         return 2;
     }
     plat::SetDisplayBackend(&plat::HeadlessDisplayBackend());

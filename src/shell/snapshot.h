@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// `wavelle --snapshot OUT.bmp [--frames N] [--seed S]`: `argv` holds the whole command line.
+#include "settings/settings.h"
+
+// `wavelle --snapshot OUT.bmp [--frames N] [--seed S] [settings for the run]`: `argv` holds the
+// whole command line.
 // 0 when the picture was written, 1 when the run or the file failed, 2 on a bad command line.
 // The settings are read, never saved.
 int RunSnapshotCommand(int argc, char** argv);
@@ -15,6 +18,7 @@ struct SnapshotOptions {
     int frames = 300;
     bool seeded = false;
     std::uint32_t seed = 0;
+    SettingsOverrides overrides;  // laid over the stored settings
 };
 
 // Reads the options of the command line; false (with a message in `error`) when they are wrong.

@@ -6,34 +6,19 @@ e2e_fail() {
     exit 1
 }
 
-# Starts Xvfb on the first free display of $E2E_DISPLAYS with the given depth and exports DISPLAY.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+# Starts Xvfb on the first free display of WAVELLE_DISPLAYS ("FIRST LAST", default "70 79") with
+# the given depth and exports DISPLAY.
 e2e_start_xvfb() {
-    local depth=$1 n
-    for n in ${E2E_DISPLAYS:-70 71 72 73 74 75 76 77 78 79}; do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "640x480x$depth" -br -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
-        E2E_XVFB_PID=$!
-        local i
-        for i in $(seq 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-    done
-    e2e_fail "no free X display"
+    local first last
+    read -r first last <<<"${WAVELLE_DISPLAYS:-70 79}"
+    start_xvfb "$first" "$last" "640x480x$1" "$E2E_OUT/xvfb.log" -br ||
+        e2e_fail "no free X display in :$first-:$last"
 }
 
 e2e_stop_xvfb() {
-    if [ -n "${E2E_XVFB_PID:-}" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=
-    fi
+    stop_xvfb
 }
 
 e2e_shot() {
@@ -77,13 +62,52 @@ e2e_wait_gone() {
     return 0
 }
 
+# Runs COMMAND... every tenth of a second until it succeeds or $1 milliseconds have passed;
+# true when it succeeded.
+e2e_wait_until() {
+    local limit=$1 start
+    shift
+    start=$(e2e_now_ms)
+    until "$@"; do
+        [ $(($(e2e_now_ms) - start)) -gt "$limit" ] && return 1
+        sleep 0.1
+    done
+}
+
+# Whether the screenshot $1 shows a picture: not black, not uniform.
+e2e_shows_picture() {
+    awk -v s="$(e2e_spread "$1")" -v m="$(e2e_mean "$1")" 'BEGIN { exit !(s > 0.05 && m > 0.05) }'
+}
+
+# Whether more than 1000 pixels differ between the screenshots $1 and $2.
+e2e_moved() {
+    local diff
+    diff=$(e2e_diff_pixels "$1" "$2")
+    [ "${diff:-0}" -gt 1000 ] 2>/dev/null
+}
+
+# Waits (up to 30 s each) for the screen of a running saver, process $3, to show a picture ($1)
+# and then to move ($2); fails when the saver ends first or the screen never does.
+e2e_wait_water() {
+    local a=$1 b=$2 pid=$3
+    shot_picture() { e2e_running "$pid" && e2e_shot "$a" && e2e_shows_picture "$a"; }
+    shot_moved() { e2e_running "$pid" && e2e_shot "$b" && e2e_moved "$a" "$b"; }
+    e2e_wait_until 30000 shot_picture || {
+        e2e_running "$pid" || e2e_fail "the saver ended by itself"
+    }
+    e2e_wait_until 30000 shot_moved || {
+        e2e_running "$pid" || e2e_fail "the saver ended by itself"
+    }
+    e2e_check_water "$a" "$b"
+}
+
 # Checks the two screenshots of a running saver: a picture (not blank, not uniform) that moves.
 e2e_check_water() {
     local a=$1 b=$2 spread mean diff
     spread=$(e2e_spread "$a")
     mean=$(e2e_mean "$a")
     diff=$(e2e_diff_pixels "$a" "$b")
-    echo "screenshot: mean $mean, spread $spread; $diff pixels changed in one second"
+    echo "screenshot: mean $mean, spread $spread; $diff pixels changed"
     awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || e2e_fail "the screen is nearly uniform"
     awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || e2e_fail "the screen is black"
     [ "${diff:-0}" -gt 1000 ] 2>/dev/null || e2e_fail "the water does not move ($diff pixels changed)"

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "common/promises.h"
+
 namespace gfxtest {
 
 namespace {
@@ -85,10 +87,10 @@ std::uint16_t GdiPixel(plat::ColorRef color) {
         ADD_FAILURE() << "no back surface";
         return 0;
     }
-    const soft::Channel red(desc.redMask), green(desc.greenMask), blue(desc.blueMask);
-    return static_cast<std::uint16_t>(red.Encode(color & 0xFFu) |
-                                      green.Encode((color >> 8) & 0xFFu) |
-                                      blue.Encode((color >> 16) & 0xFFu));
+    const plat::PixelLayout layout =
+        plat::PixelLayout::FromMasks(desc.redMask, desc.greenMask, desc.blueMask);
+    return static_cast<std::uint16_t>(
+        layout.Narrow(color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu));
 }
 
 std::uint16_t Magenta() {
@@ -101,7 +103,7 @@ void GfxTest::SetUp() {
     std::string why;
     if (!env_->Open(why)) {
         env_.reset();
-        GTEST_SKIP() << why;
+        WAVELLE_SKIP_UNLESS_PROMISED(testenv::DisplayModePromised(), why);
     }
     displayWindow = env_->Window();
     plat::SetPostMessageHookForTesting(
@@ -150,8 +152,8 @@ void SoftGfxTest::StartDisplay() {
     InitLayers();
 }
 
-std::string LayoutName(const ::testing::TestParamInfo<soft::PixelLayout>& info) {
-    return info.param == soft::PixelLayout::k565 ? "rgb565" : "rgb555";
+std::string LayoutName(const ::testing::TestParamInfo<plat::PixelLayout>& info) {
+    return info.param == plat::kLayout565 ? "rgb565" : "rgb555";
 }
 
 std::vector<std::uint8_t> MakeBmp24(int width, int height,

@@ -90,7 +90,7 @@ protected:
 };
 
 // The same with a soft display given directly, for tests of soft-only behaviour.
-class SoftGfxTest : public ::testing::TestWithParam<soft::PixelLayout> {
+class SoftGfxTest : public ::testing::TestWithParam<plat::PixelLayout> {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -101,7 +101,7 @@ protected:
     int closesPosted_ = 0;
 };
 
-std::string LayoutName(const ::testing::TestParamInfo<soft::PixelLayout>& info);
+std::string LayoutName(const ::testing::TestParamInfo<plat::PixelLayout>& info);
 
 // A BMP file of 24-bit pixels, bottom-up rows, from a function of (x, y) giving 0x00BBGGRR.
 std::vector<std::uint8_t> MakeBmp24(int width, int height,

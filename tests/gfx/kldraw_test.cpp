@@ -1,9 +1,11 @@
 // The klDraw layer on the environment's display: set-up, pixel format, objects, pictures,
 // colour keys and presentation.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/promises.h"
 #include "gfx/gfx_fixture.h"
 
 namespace gfxtest {
@@ -28,7 +30,20 @@ TEST(SinTable, HoldsTruncatedIntegerSines) {
           Entry{360, 0}, Entry{390, 179}, Entry{449, 359}}) {
         EXPECT_EQ(sinTable[e.degrees], e.value) << e.degrees << " degrees";
     }
-    for (int i = 0; i < 360; ++i) EXPECT_EQ(sinTable[i + 90], sinTable[(i + 90) % 360]);
+    // Every entry against the sine computed here: 360 sin(i degrees) truncated toward zero.
+    // Where the exact value is a whole number (0, 180 or 360 in size) rounding may land just
+    // below it; those entries are the ones listed above.
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int i = 0; i < kSinTableSize; ++i) {
+        const long double exact = 360.0L * std::sin(static_cast<long double>(i) * pi / 180.0L);
+        const long double whole = std::round(exact);
+        if (std::fabs(exact - whole) < 1e-6L) {
+            EXPECT_LE(std::fabs(sinTable[i] - whole), 1.0L) << i << " degrees";
+        } else {
+            EXPECT_EQ(sinTable[i], static_cast<int>(std::trunc(exact))) << i << " degrees";
+        }
+    }
+    EXPECT_EQ(kSinTableSize, 450);  // the cosine of 359 degrees is entry 449
     klDrawResetForTesting();
     plat::SetPostMessageHookForTesting(nullptr);
     plat::SetDisplayBackend(nullptr);
@@ -252,8 +267,10 @@ TEST_P(KlDrawTest, SoundDeviceOpensAndClosesWithTheDisplay) {
     StartDisplay();
     // A machine without a sound device may refuse; the saver goes on without one.
     const int opened = OpenSoundDevice();
-    if (Soft() != nullptr) {
+    if (Soft() != nullptr || testenv::SoundDevicePromised()) {
         EXPECT_EQ(opened, 1);
+    }
+    if (Soft() != nullptr) {
         EXPECT_EQ(Soft()->LiveSoundDevices(), 1);
         Soft()->Faults().createSound = true;
         EXPECT_EQ(OpenSoundDevice(), 0);  // the first device is closed before a second open

@@ -1,5 +1,8 @@
 // The layer list and its draw modes on the environment's display.
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/gfx_fixture.h"
 
@@ -108,6 +111,21 @@ TEST_P(LayersTest, CopyClipsRowsAndLeavesKeyedPixels) {
     EXPECT_EQ(back.at(0, 5), kBackground);  // source rows 3..7 land on rows 0..4
 }
 
+TEST_P(LayersTest, CopyPassesAnEmptyRectangleOnAndDropsAnInvertedOne) {
+    FillSourceWithCodes();
+    // Right equal to left covers no pixels but is still handed to the blitter (the software
+    // display takes it; what real DirectDraw answers is its own affair).
+    const int empty = BlitCopy(0, 5, 5, source_, 3, 3, 3, 8);
+    if (Soft() != nullptr) {
+        EXPECT_EQ(empty, 1);
+    }
+    EXPECT_EQ(BlitCopy(0, 5, 5, source_, 4, 3, 3, 8), 0);  // right below left: not drawn
+    EXPECT_EQ(BlitCopy(0, 5, 5, source_, 3, 8, 9, 7), 0);  // bottom above top
+    const Pixels back = ReadSurface(backSurface);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(back.at(x, y), kBackground) << x << "," << y;
+}
+
 TEST_P(LayersTest, StretchNeverDrawsTheLastColumnOrRow) {
     FillSourceWithCodes();
     DrawLayer* layer = Layer(0, 0, 320, 240, {0, 0, 320, 240});
@@ -132,6 +150,94 @@ TEST_P(LayersTest, ShrinkingStretchBelowTheLastRowIsClipped) {
     EXPECT_NE(back.at(50, 238), kBackground);
     EXPECT_EQ(back.at(50, 239), kBackground);
     EXPECT_EQ(back.at(100, 220), kBackground);
+}
+
+TEST_P(LayersTest, EnlargingStretchBelowTheLastRowKeepsTheSourceRowsThatFit) {
+    FillSourceWithCodes();
+    // 40 source rows stretched to 100 rows from row 200: only 39 rows remain above row 239, and
+    // with the whole factor 100 / 40 = 2 they show source rows 0 .. (239 - 200) / 2 = 19
+    // (exclusive), not the 15 that the exact ratio would keep.
+    DrawLayer* layer = Layer(10, 200, 110, 300, {0, 0, 50, 40});
+    layer->stretch = 1;
+    DrawLayers();
+    const Pixels back = ReadSurface(backSurface);
+    EXPECT_EQ(back.at(10, 199), kBackground);
+    EXPECT_EQ(back.at(10, 200), Code(0, 0));
+    EXPECT_EQ(back.at(109, 200), Code(49, 0));
+    EXPECT_EQ(back.at(10, 238), Code(0, 18));
+    EXPECT_EQ(back.at(109, 238), Code(49, 18));
+    EXPECT_EQ(back.at(60, 239), kBackground);
+    EXPECT_EQ(back.at(110, 220), kBackground);
+}
+
+// The rotation at angles that are no multiple of 90 degrees, against the rotation written out
+// here from its definition: every box pixel from its own u and v (no running sums), with the
+// sine and cosine computed here.
+TEST_P(LayersTest, RotateAtAnyAngleMatchesTheRotationModel) {
+    const plat::Rect src{2, 3, 42, 33};
+    const std::uint16_t key = Code(src.left, src.top);
+    // A few pixels inside the picture share the key's value and are left out too.
+    auto sourcePixel = [&](int x, int y) {
+        return (x == 10 && y == 10) || (x == 30 && y == 20) ? key : Code(x, y);
+    };
+    FillSurface(objectTable[source_].surface, sourcePixel);
+    const struct {
+        int angle, x, y, right, bottom;
+    } cases[] = {
+        {37, -7, -5, 53, 45},        // off the top left corner: the visible part only
+        {200, 100, 80, 171, 151},    // odd box sizes
+        {-123, 250, 180, 330, 260},  // past the right and bottom edges of the back surface
+        {451, 60, 60, 110, 100},     // 91 degrees
+    };
+    const long double pi = 3.141592653589793238462643383279502884L;
+    auto table = [&](int degrees) {
+        return static_cast<std::int64_t>(
+            std::trunc(360.0L * std::sin(static_cast<long double>(degrees) * pi / 180.0L)));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        FillSurface(backSurface, [](int, int) { return kBackground; });
+        FreeLayers();
+        InitLayers();
+        Layer(c.x, c.y, c.right, c.bottom, src)->angle = c.angle;
+        DrawLayers();
+        const Pixels back = ReadSurface(backSurface);
+
+        const int a = ((c.angle % 360) + 360) % 360;
+        const std::int64_t sn = table(a), cs = table(a + 90);
+        const std::int64_t w = c.right - c.x, h = c.bottom - c.y;
+        const std::int64_t sw = src.right - src.left, sh = src.bottom - src.top;
+        const std::int64_t hw = w / 2, hh = h / 2, ox = (w - sw) / 2, oy = (h - sh) / 2;
+        std::vector<std::uint16_t> want(back.values.size(), kBackground);
+        int drawn = 0;
+        for (std::int64_t j = 0; j < h; ++j) {
+            for (std::int64_t i = 0; i < w; ++i) {
+                const std::int64_t px = c.x + i, py = c.y + j;
+                if (px < 0 || py < 0 || px >= back.width || py >= back.height) continue;
+                const std::int64_t u = 360 * hw + (i - hw) * cs - (j - hh) * sn;
+                const std::int64_t v = 360 * hh + (i - hw) * sn + (j - hh) * cs;
+                const std::int64_t sx = u / 360 - ox, sy = v / 360 - oy;
+                if (sx < 0 || sx >= sw || sy < 0 || sy >= sh) continue;
+                const std::uint16_t pixel =
+                    sourcePixel(static_cast<int>(src.left + sx), static_cast<int>(src.top + sy));
+                if (pixel == key) continue;
+                want[static_cast<std::size_t>(py * back.width + px)] = pixel;
+                ++drawn;
+            }
+        }
+        ASSERT_GT(drawn, 100);
+        int wrong = 0;
+        for (int y = 0; y < back.height; ++y) {
+            for (int x = 0; x < back.width; ++x) {
+                const std::uint16_t expected = want[static_cast<std::size_t>(y * back.width + x)];
+                if (back.at(x, y) != expected && ++wrong <= 5) {
+                    ADD_FAILURE() << "(" << x << "," << y << ") is " << back.at(x, y) << ", want "
+                                  << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_P(LayersTest, RotateOf360CopiesTheSourceCentredAndKeyedByItsCorner) {

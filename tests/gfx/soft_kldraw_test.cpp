@@ -54,7 +54,7 @@ TEST_P(SoftKlDrawTest, ALaterInitKeepsObjectsAndFailsSilentlyWithoutAFrontSurfac
 }
 
 TEST_P(SoftKlDrawTest, ColourKeysFollowTheLayoutAndTheScreenDepth) {
-    const bool six = GetParam() == soft::PixelLayout::k565;
+    const bool six = GetParam() == plat::kLayout565;
     struct Case {
         int depth;
         std::uint32_t key;
@@ -98,12 +98,12 @@ TEST_P(SoftKlDrawTest, AnObjectWhoseSurfaceFailsKeepsItsId) {
 class RecordingSink final : public soft::PresentSink {
 public:
     void Present(const std::uint16_t* pixels, int pitchBytes, int width, int height,
-                 std::uint32_t rMask, std::uint32_t gMask, std::uint32_t bMask) override {
+                 const plat::PixelLayout& layout) override {
         ++frames;
         first = pixels[0];
         last = pixels[(height - 1) * (pitchBytes / 2) + width - 1];
         size = {width, height};
-        masks = {rMask, gMask, bMask};
+        masks = {layout.red.mask, layout.green.mask, layout.blue.mask};
     }
     void ShowGdi() override { ++gdi; }
     int frames = 0;
@@ -125,7 +125,7 @@ TEST_P(SoftKlDrawTest, TheSinkReceivesEachPresentedFrame) {
     EXPECT_EQ(sink.first, 0);
     EXPECT_EQ(sink.last, 319 + 239);
     EXPECT_EQ(sink.size, std::make_pair(320, 240));
-    const bool six = GetParam() == soft::PixelLayout::k565;
+    const bool six = GetParam() == plat::kLayout565;
     EXPECT_EQ(sink.masks, (std::vector<std::uint32_t>{six ? 0xF800u : 0x7C00u,
                                                       six ? 0x07E0u : 0x03E0u, 0x001Fu}));
     klDrawFlipToGdi();
@@ -136,8 +136,7 @@ TEST_P(SoftKlDrawTest, TheSinkReceivesEachPresentedFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SoftKlDrawTest,
-                         ::testing::Values(soft::PixelLayout::k565, soft::PixelLayout::k555),
-                         LayoutName);
+                         ::testing::Values(plat::kLayout565, plat::kLayout555), LayoutName);
 
 }  // namespace
 }  // namespace gfxtest

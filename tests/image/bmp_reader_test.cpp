@@ -161,6 +161,12 @@ TEST_F(BmpReader, DecodesRunLengthData) {
          {5, 4, 0, 0, 1, 6, 0, 1},
          {{6, 0, 0}, {4, 4, 4}}},
         {"RLE8 end of line after the top row", 2, 1, 8, {2, 8, 0, 0, 0, 1}, {{8, 8}}},
+        {"RLE8 delta to just past the last column, then a new line",
+         4,
+         2,
+         8,
+         {1, 3, 0, 2, 3, 0, 0, 0, 2, 6, 0, 1},
+         {{6, 6, 0, 0}, {3, 0, 0, 0}}},
         {"RLE4 encoded run alternates nibbles",
          6,
          1,
@@ -276,6 +282,10 @@ TEST_F(BmpReader, RefusesBadFilesWithoutLeavingABlock) {
         {"no width", with([](BmpLayout& s) { s.width = 0; })},
         {"no height", with([](BmpLayout& s) { s.height = 0; })},
         {"more colours than 8 bits index", with([](BmpLayout& s) { s.colorsUsed = 300; })},
+        {"one colour more than 8 bits index, all in the file", with([](BmpLayout& s) {
+             s.colorsUsed = 257;
+             s.table.assign(257, 0x808080);
+         })},
         {"huge colour count", with([](BmpLayout& s) { s.colorsUsed = 0x40000001u; })},
         {"table cut short", truncatedTable},
         {"rows cut short", truncatedRows},

@@ -83,16 +83,49 @@ protected:
     TempDir dir;
 };
 
+// One fit for the picture files and the preview's logo; only what becomes of a side shrunk
+// below one pixel differs.
+TEST(FitPicture, TheClampDecidesWhetherAThinPictureKeepsAPixel) {
+    struct Case {
+        int w, h, tw, th;
+        FittedSize keep, vanish;
+    } cases[] = {
+        {640, 480, 320, 240, {320, 240}, {320, 240}},  // halved
+        {100, 50, 320, 240, {100, 50}, {100, 50}},     // never enlarged
+        {1000, 1, 10, 10, {10, 1}, {10, 0}},           // too wide: its one row shrinks to none
+        {1, 1000, 10, 10, {1, 10}, {0, 10}},           // too high: likewise its one column
+        {0, 50, 320, 240, {0, 0}, {0, 0}},             // no pixels to fit
+        {100, 50, 320, 0, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.tw << "x" << c.th);
+        const FittedSize keep = FitPicture(c.w, c.h, c.tw, c.th, FitClamp::kKeepOnePixel);
+        const FittedSize vanish = FitPicture(c.w, c.h, c.tw, c.th, FitClamp::kMayVanish);
+        EXPECT_EQ(keep.width, c.keep.width);
+        EXPECT_EQ(keep.height, c.keep.height);
+        EXPECT_EQ(vanish.width, c.vanish.width);
+        EXPECT_EQ(vanish.height, c.vanish.height);
+    }
+}
+
 TEST_F(DrawPictureFittedTest, ShrinksWithoutEnlargingAndCentres) {
     struct Case {
         int width, height;
         int x, y, w, h;
     };
     const Case cases[] = {
-        {640, 480, 0, 0, 320, 240},  {100, 50, 110, 95, 100, 50}, {400, 100, 0, 80, 320, 80},
-        {100, 400, 130, 0, 60, 240}, {320, 240, 0, 0, 320, 240},  {321, 241, 0, 0, 320, 240},
-        {1, 1, 159, 119, 1, 1},      {5000, 3, 0, 119, 320, 1},  // never thinner than a row
+        {640, 480, 0, 0, 320, 240},
+        {100, 50, 110, 95, 100, 50},
+        {400, 100, 0, 80, 320, 80},
+        {100, 400, 130, 0, 60, 240},
+        {320, 240, 0, 0, 320, 240},
+        {321, 241, 0, 0, 320, 240},
+        {1, 1, 159, 119, 1, 1},
+        {5000, 3, 0, 119, 320, 1},  // never thinner than a row
         {3, 5000, 159, 0, 1, 240},
+        // Exactly as tall as the target: left as it is (scaling it by 240 / 240 in floating
+        // point would lose a column).
+        {123, 240, 98, 0, 123, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);

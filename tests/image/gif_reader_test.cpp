@@ -313,6 +313,25 @@ TEST_F(GifReader, OnlyTheFirstImageAtTheTopLeftWithExtensionsSkipped) {
     EXPECT_EQ(Pixel(image, 1, 0), Bgr(0x10, 0x20, 0x30));
 }
 
+// Right after a clear code the table holds only the single colours: a code of the first free
+// entry names nothing yet and reads as colour 0; the stream goes on from there.
+TEST_F(GifReader, AFirstCodeAfterAClearThatNamesNothingReadsAsZero) {
+    CodeWriter codes;
+    for (int code : {4, 6, 1, 5}) codes.Put(code, 3);  // clear, the first free entry, 1, end
+    Bytes lzw{2};
+    const Bytes blocks = codes.Blocks();
+    lzw.insert(lzw.end(), blocks.begin(), blocks.end());
+    std::vector<std::uint32_t> table;
+    for (std::uint32_t i = 0; i < 16; ++i) table.push_back(i * 0x101010u);
+    const Bytes file =
+        Cat({Header(2, 1, 0x80 | 0x30 | 3, table), Descriptor(0, 0, 2, 1, 0), lzw, kTrailer});
+    DibImage image;
+    ASSERT_TRUE(image.LoadGif(dir.Write("first.gif", file).c_str()));
+    ASSERT_EQ(image.Width(), 2);
+    EXPECT_EQ(Pixel(image, 0, 0), 0u);
+    EXPECT_EQ(Pixel(image, 1, 0), 0x101010u);
+}
+
 TEST_F(GifReader, RefusesBrokenFiles) {
     const Bytes good = SimpleGif(2, 2, {1, 2, 3, 4});
     {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/kldraw.h"
 #include "gfx/layers.h"
 #include "platform/messages.h"
+#include "platform/surface.h"
 #include "ripple/background.h"
 #include "ripple/display_rig.h"
 #include "ripple/ripple_engine.h"
@@ -26,8 +30,8 @@ class BackgroundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::SetPostMessageHookForTesting(
-            [this](plat::WindowHandle, std::uint32_t msg, std::uintptr_t, std::intptr_t) {
-                if (msg == plat::WM_CLOSE) ++closes_;
+            [this](plat::WindowHandle window, std::uint32_t msg, std::uintptr_t, std::intptr_t) {
+                if (msg == plat::WM_CLOSE) ++closes_[window];
                 return true;
             });
         rig_ = std::make_unique<DisplayRig>();
@@ -59,8 +63,77 @@ protected:
     }
 
     std::unique_ptr<DisplayRig> rig_;
-    int closes_ = 0;
+    std::map<plat::WindowHandle, int> closes_;  // WM_CLOSE messages posted, by window
 };
+
+// The pixels of a 24-bit bottom-up BMP file, read here without the product's readers, as
+// 0x00BBGGRR top row first; empty when the file is not such a picture.
+std::vector<plat::ColorRef> ReadBmp24(const std::string& path, int& w, int& h) {
+    std::vector<plat::ColorRef> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return out;
+    std::vector<std::uint8_t> b;
+    std::uint8_t buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
+    std::fclose(f);
+    auto le = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || le(28, 2) != 24 || le(30, 4) != 0)
+        return out;
+    const std::uint32_t offset = le(10, 4);
+    w = static_cast<int>(le(18, 4));
+    h = static_cast<int>(le(22, 4));
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+    if (w <= 0 || h <= 0 || b.size() < offset + stride * static_cast<std::size_t>(h)) return out;
+    for (int y = 0; y < h; ++y) {
+        const std::size_t row = offset + stride * static_cast<std::size_t>(h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = row + static_cast<std::size_t>(x) * 3;
+            out.push_back(
+                static_cast<plat::ColorRef>(b[at + 2] | (b[at + 1] << 8) | (b[at] << 16)));
+        }
+    }
+    return out;
+}
+
+// A colour as the surface's 16-bit layout holds it when GDI draws it: each channel's top bits,
+// placed by the surface's own masks.
+std::uint16_t OnSurface(plat::Surface* surface, plat::ColorRef c) {
+    plat::SurfaceDesc desc;
+    desc.flags = plat::DDSD_PIXELFORMAT;
+    if (surface->GetSurfaceDesc(desc) != plat::kOk) return 0;
+    auto channel = [](std::uint32_t mask, std::uint32_t value8) {
+        int shift = 0, bits = 0;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
+        return (value8 >> (8 - bits)) << shift;
+    };
+    return static_cast<std::uint16_t>(channel(desc.redMask, c & 0xFFu) |
+                                      channel(desc.greenMask, (c >> 8) & 0xFFu) |
+                                      channel(desc.blueMask, (c >> 16) & 0xFFu));
+}
+
+// All pixels of a 320 x 240 surface object, read through one lock.
+std::vector<std::uint16_t> ReadObject(int id) {
+    std::vector<std::uint16_t> out;
+    plat::Surface* s = objectTable[id].surface;
+    plat::SurfaceDesc desc;
+    if (s == nullptr || s->Lock(desc, plat::DDLOCK_WAIT) != plat::kOk) return out;
+    for (int y = 0; y < 240; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(desc.surface) + y * desc.pitch;
+        for (int x = 0; x < 320; ++x) {
+            std::uint16_t v = 0;
+            std::memcpy(&v, row + x * 2, 2);
+            out.push_back(v);
+        }
+    }
+    s->Unlock();
+    return out;
+}
 
 TEST_F(BackgroundTest, SetupMakesTheTargetItsLayerAndAReadyEngine) {
     RippleSetup s = Picture("");
@@ -127,15 +200,15 @@ TEST_F(BackgroundTest, PicturesAreFittedAndCentredOverTheFill) {
 }
 
 TEST_F(BackgroundTest, AMissingOrDamagedPictureShowsTheErrorPicture) {
-    const std::string damaged = ::testing::TempDir() + "ripple_damaged.bmp";
+    const std::string damaged = ripple_test::TempPath("ripple_damaged.bmp");
     if (FILE* f = std::fopen(damaged.c_str(), "wb")) {
         std::fputs("BM this is no picture", f);
         std::fclose(f);
     }
-    for (const std::string& path : {::testing::TempDir() + "ripple_no_such_picture.bmp", damaged}) {
+    for (const std::string& path : {ripple_test::TempPath("ripple_no_such_picture.bmp"), damaged}) {
         ASSERT_TRUE(RippleEngine.Setup(Picture(path))) << path;
         EXPECT_EQ(RippleEngine.state, 2) << path;
-        EXPECT_EQ(closes_, 0);
+        EXPECT_TRUE(closes_.empty());
         // The picture's object was abandoned with its drawing context given back: it locks.
         const int abandoned = RippleEngine.backgroundObject - 1;
         EXPECT_NE(ObjectPixel(abandoned, 0, 0), 0xFFFFFFFFu);
@@ -152,13 +225,38 @@ TEST_F(BackgroundTest, AMissingOrDamagedPictureShowsTheErrorPicture) {
 }
 
 TEST_F(BackgroundTest, BuiltInPicturesAreCopiedOneToOne) {
-    for (int id : {140, 141}) {
+    const struct {
+        int id;
+        const char* file;
+    } pictures[] = {{140, "beach.bmp"}, {141, "marine.bmp"}};
+    for (const auto& p : pictures) {
+        int w = 0, h = 0;
+        const std::vector<plat::ColorRef> source =
+            ReadBmp24(std::string(WAVELLE_SOURCE_DIR) + "/res/" + p.file, w, h);
+        ASSERT_EQ(w, 320) << p.file;
+        ASSERT_EQ(h, 240) << p.file;
+        ASSERT_EQ(source.size(), 320u * 240u) << p.file;
         RippleSetup s;
-        s.bitmapId = id;
-        ASSERT_TRUE(RippleEngine.Setup(s)) << id;
+        s.bitmapId = p.id;
+        s.fillColor = kFill;
+        ASSERT_TRUE(RippleEngine.Setup(s)) << p.id;
         EXPECT_EQ(RippleEngine.state, 1);
-        // A real picture: top and bottom differ (sky and sand, surface light and sea floor).
-        EXPECT_NE(Bg(160, 5), Bg(160, 235)) << id;
+        plat::Surface* surface = objectTable[RippleEngine.backgroundObject].surface;
+        ASSERT_NE(surface, nullptr);
+        const std::vector<std::uint16_t> bg = ReadObject(RippleEngine.backgroundObject);
+        ASSERT_EQ(bg.size(), source.size());
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * 320 + x);
+                const std::uint16_t want = OnSurface(surface, source[i]);
+                if (bg[i] != want && ++wrong <= 5) {
+                    ADD_FAILURE() << p.id << " at " << x << "," << y << ": " << std::hex << bg[i]
+                                  << ", want " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << p.id;
     }
 }
 
@@ -166,10 +264,12 @@ TEST_F(BackgroundTest, NoSurfaceObjectMeansNoEngine) {
     // Fill the object table so that the target object cannot be made.
     while (klDrawCreateObject() != 0) {
     }
-    closes_ = 0;
+    closes_.clear();
     EXPECT_FALSE(RippleEngine.Setup(Picture("")));
     EXPECT_EQ(RippleEngine.state, 0);
-    EXPECT_GE(closes_, 1);  // the graphics layer reported it
+    // The graphics layer reported it, once, to the display's window.
+    const std::map<plat::WindowHandle, int> want{{displayWindow, 1}};
+    EXPECT_EQ(closes_, want);
     RippleEngine.AddDrop(10, 10, 100);
     EXPECT_EQ(RippleEngine.height[RippleEngine.current][CRippleEngine::Cell(10, 10)], 0);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,13 @@ std::uint32_t ObjectPixel(int id, int x, int y) {
     std::memcpy(&v, static_cast<const std::uint8_t*>(desc.surface) + y * desc.pitch + x * 2, 2);
     s->Unlock();
     return v;
+}
+
+std::string TempPath(const std::string& name) {
+    static std::mt19937 random{std::random_device{}()};
+    return (std::filesystem::temp_directory_path() /
+            ("wavelle_" + std::to_string(random()) + "_" + name))
+        .string();
 }
 
 std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef rgb) {
@@ -44,7 +53,7 @@ std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef 
             b[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
             b[at + 2] = static_cast<std::uint8_t>(rgb);
         }
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = TempPath(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         std::fwrite(b.data(), 1, b.size(), f);

@@ -29,8 +29,12 @@ bool DisplayExpected();
 // Pixel (x, y) of a surface object, read through a lock; 0xFFFFFFFF when it cannot be read.
 std::uint32_t ObjectPixel(int id, int x, int y);
 
-// Writes a 24-bit BMP file of w x h pixels of one colour (0x00BBGGRR) to a temporary file and
-// returns its path.
+// A path in the system's temporary folder that no other process (another build tree's tests
+// running at the same time) uses: `name` with a random prefix.
+std::string TempPath(const std::string& name);
+
+// Writes a 24-bit BMP file of w x h pixels of one colour (0x00BBGGRR) to a temporary file of its
+// own (see TempPath) and returns its path.
 std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef rgb);
 
 }  // namespace ripple_test

@@ -80,6 +80,8 @@ const OffsetCase kOffsetCases[] = {
     // Positive offsets on the bottom row reach the spare row 240.
     {"bottom row into the spare row", 50, 239, -4, 2, 50, 239, 51, 240},
     {"above the bottom row", 50, 239, -4, 2, 50, 238, 50, 239},
+    // The very last pixel of the memory (with rows as wide as the picture) is still inside.
+    {"bottom right corner into the last pixel", 318, 239, -4, 2, 318, 239, 319, 240},
 };
 
 TEST_P(RippleFieldTest, RefractionOffsetsAroundADrop) {
@@ -268,6 +270,48 @@ TEST(RippleLockTest, AFailedLockSkipsThePassAndLeavesNothingLocked) {
         EXPECT_EQ(E().current, 1);
         EXPECT_LT(Latest(20, 20), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::int32_t& Work(int x, int y) {
+    return E().height[E().current][CRippleEngine::Cell(x, y)];
+}
+
+// Heights beyond the normal range switch the damping to a quarter per pass until every height is
+// back within the calm limit; the edge of the range itself does not.
+TEST(RippleCalmingTest, HeightsBeyondTheRangeAreDampedUntilCalm) {
+    EngineOnMemory rig(kLayouts[0]);
+    E().decayShift = 31;  // no damping of a non-negative height
+    // A lone old value of -65536 comes back as n = 65536: at the edge, still in range.
+    Work(50, 50) = -65536;
+    E().RenderPlain();
+    EXPECT_EQ(Latest(50, 50), 65536);
+    EXPECT_FALSE(E().calming);
+
+    EngineOnMemory again(kLayouts[0]);
+    E().decayShift = 31;
+    Work(50, 50) = -65537;
+    E().RenderPlain();
+    EXPECT_EQ(Latest(50, 50), 65537);
+    EXPECT_TRUE(E().calming);
+    // The next pass damps with shift 2: a lone cell far away shows it.
+    Work(250, 200) = -1000;
+    E().RenderPlain();
+    EXPECT_EQ(Latest(250, 200), 1000 - (1000 >> 2));
+    // Calm again within a few dozen passes, and the configured damping is back.
+    int passes = 0;
+    while (E().calming && passes < 100) {
+        E().RenderPlain();
+        ++passes;
+    }
+    EXPECT_FALSE(E().calming) << passes;
+    std::memset(E().height, 0, sizeof E().height);
+    Work(250, 200) = -1000;
+    E().RenderPlain();
+    EXPECT_EQ(Latest(250, 200), 1000);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheElevenValuesInOr
 TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
     const std::map<std::string, std::int32_t> stored = {
         {"wLight", 7}, {"wFrameRate", 4}, {"wSmooth", 3},   {"wDecay", -1},
-        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},   {"eCorner", 1},
+        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},   {"eCorner", 5},  // all different
         {"bkType", 2}, {"bkColor", -1},   {"TotalTime", -2}};
     profile->ints = stored;
     profile->strings["bkImagePath"] = "/pictures/lake.jpg";
@@ -121,6 +121,36 @@ TEST_F(SettingsStore, ASecondSaveInTheSameRunAddsOnlyTheTimeSinceTheFirst) {
     SaveSettings();
     EXPECT_EQ(SaverSettings.TotalTime, 3500u);
     EXPECT_EQ(profile->ints["TotalTime"], 3500);
+}
+
+TEST_F(SettingsStore, SettingsForOneRunAreUsedButOnlyTheRunTimeIsWritten) {
+    profile->ints = {{"wLight", 9}, {"eRandom", 1}, {"bkColor", 5}, {"TotalTime", 100}};
+    SettingsOverrides overrides;
+    overrides.wLight = 2;
+    overrides.eRandom = 0;
+    overrides.bkImagePath = "/tmp/p.gif";
+    SetRunOverrides(overrides);
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.wLight, 2);
+    EXPECT_EQ(SaverSettings.eRandom, 0);
+    EXPECT_EQ(SaverSettings.bkImagePath, "/tmp/p.gif");
+    EXPECT_EQ(SaverSettings.bkColor, 5u);  // not given: as stored
+
+    SaverSettings.wDecay = 0;  // a correction by the engine is not stored either
+    SaverSettings.startTick = 1000;
+    clock.Set(3000);
+    SaveSettings();
+    SetRunOverrides(SettingsOverrides());
+    EXPECT_EQ(profile->writes, std::vector<std::string>{"TotalTime"});
+    EXPECT_EQ(profile->ints["TotalTime"], 2100);
+    EXPECT_EQ(profile->ints["wLight"], 9);
+    EXPECT_EQ(profile->ints["eRandom"], 1);
+    EXPECT_EQ(profile->strings.count("bkImagePath"), 0u);
+
+    // Without them a run stores everything again.
+    profile->writes.clear();
+    SaveSettings();
+    EXPECT_EQ(profile->writes.size(), kElevenValues.size() + 1);
 }
 
 TEST_F(SettingsStore, WithoutAProfileLoadAndSaveChangeNothing) {

@@ -76,12 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"\"w.scr\"\t/s", kModeOther, 0}));
 
 TEST(CommandLineForeground, BareConfigureTakesTheForegroundWindow) {
-    const plat::WindowHandle foreground = plat::GetForegroundWindow();
+    plat::FakeDesktop desktop;
+    desktop.foreground = 0x4D2E;
+    plat::SetDesktopForTesting(&desktop);
     for (const char* line : {"w.scr /c", "w.scr -c", "w.scr /c  ", "w.scr c:: "}) {
         plat::WindowHandle handle = 999;
         EXPECT_EQ(CSaverApp::ParseCommandLine(line, handle), kModeConfigure) << line;
-        EXPECT_EQ(handle, foreground) << line;
+        EXPECT_EQ(handle, 0x4D2Eu) << line;
     }
+    // A handle given, or none at all: the foreground window is not asked.
+    plat::WindowHandle handle = 999;
+    EXPECT_EQ(CSaverApp::ParseCommandLine("w.scr /c 12", handle), kModeConfigure);
+    EXPECT_EQ(handle, 12u);
+    EXPECT_EQ(CSaverApp::ParseCommandLine("w.scr", handle), kModeConfigure);
+    EXPECT_EQ(handle, 0u);
+    plat::SetDesktopForTesting(nullptr);
 }
 
 TEST(CommandLineForeground, ReadsTheProcessCommandLine) {

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/password.h"
 #include "platform/system.h"
+#include "shell/frame_loop.h"
 #include "shell/saver_wnd.h"
 #include "shell/test_windowing.h"
 
@@ -36,6 +37,8 @@ protected:
     void SetUp() override {
         PrepareTestWindowing();
         plat::SetClockForTesting(&clock_);
+        desktop_.cursor = Point{311, 177};  // where the cursor is when the saver starts
+        plat::SetDesktopForTesting(&desktop_);
         plat::SetPostMessageHookForTesting(
             [this](plat::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
                 posted_.push_back({w, m, wp, lp});
@@ -57,25 +60,16 @@ protected:
         while (plat::PeekMessage(msg, plat::PM_REMOVE)) {
         }
         plat::SetClockForTesting(nullptr);
+        plat::SetDesktopForTesting(nullptr);
+        EndTestWindowing();
     }
 
     std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
         return wnd_->WindowProc(message, wParam, lParam);
     }
 
-    // Moves the cursor and waits until the system reports it there (Wine takes a moment, and
-    // a late report of an earlier move could otherwise put it back).
-    static void MoveCursor(int x, int y) {
-        if (!plat::SetCursorPos(x, y)) return;
-        for (int i = 0; i < 100; ++i) {
-            plat::Msg msg;
-            while (plat::PeekMessage(msg, plat::PM_REMOVE))
-                if (msg.message != plat::WM_QUIT) plat::DispatchMessage(msg);
-            Point at;
-            if (plat::GetCursorPos(at) && at.x == x && at.y == y) return;
-            plat::SetCursorPos(x, y);
-        }
-    }
+    // The user moves the mouse.
+    void MoveCursor(int x, int y) { desktop_.cursor = Point{x, y}; }
 
     // What timer 1 does when it first fires.
     void SettleAt(int x, int y) {
@@ -102,6 +96,7 @@ protected:
         std::intptr_t lParam;
     };
     plat::FakeClock clock_;
+    plat::FakeDesktop desktop_;
     std::vector<Posted> posted_;
     ProbeSaverWnd* wnd_ = nullptr;
     plat::WindowHandle handle_ = 0;
@@ -142,9 +137,11 @@ TEST_F(SaverWndTest, InputBeforeTheSettlingTime) {
 }
 
 TEST_F(SaverWndTest, MovementCountsFromTheRecordedPointOnwards) {
+    // Until the settling time there is no reference.
+    EXPECT_EQ(wnd_->LastMouse().x, -1);
+    EXPECT_EQ(wnd_->LastMouse().y, -1);
     SettleAt(100, 80);
-    Point at;
-    plat::GetCursorPos(at);
+    const Point at{100, 80};
     ASSERT_EQ(wnd_->LastMouse().x, at.x);
     ASSERT_EQ(wnd_->LastMouse().y, at.y);
     const struct {
@@ -194,6 +191,7 @@ TEST_F(SaverWndTest, RefusedPasswordKeepsTheSaverAndAsksAgainAtTheNextInput) {
     bool checking = false;
     std::intptr_t cursorResult = 0;
     std::intptr_t ncDeactivate = -1;
+    bool paintedDuringCheck = true;
     plat::SetPasswordVerifierForTesting([&](plat::WindowHandle w) {
         owner = w;
         checking = wnd_->CheckingPassword();
@@ -204,9 +202,13 @@ TEST_F(SaverWndTest, RefusedPasswordKeepsTheSaverAndAsksAgainAtTheNextInput) {
         Send(plat::WM_CLOSE);
         cursorResult = Send(plat::WM_SETCURSOR, handle_, 1);
         ncDeactivate = Send(plat::WM_NCACTIVATE, 0);
+        // Nothing is drawn while the dialog shows: a paint leaves the frame schedule alone.
+        nextFrameTime = 0;
+        Send(plat::WM_PAINT);
+        paintedDuringCheck = nextFrameTime != 0;
         // The user moved the mouse while answering.
         MoveCursor(40, 30);
-        plat::GetCursorPos(duringCheck);
+        duringCheck = Point{40, 30};
         return false;
     });
     Send(plat::WM_KEYDOWN, 0x41, 1);
@@ -215,6 +217,7 @@ TEST_F(SaverWndTest, RefusedPasswordKeepsTheSaverAndAsksAgainAtTheNextInput) {
 
     EXPECT_EQ(owner, handle_);
     EXPECT_TRUE(checking);
+    EXPECT_FALSE(paintedDuringCheck) << "a frame was drawn while the password check showed";
     EXPECT_EQ(ClosesPosted(), 0) << "input during the check asked to close";
     EXPECT_EQ(cursorResult, 1);
     EXPECT_NE(ncDeactivate, 0) << "the dialog could not take the activation";
@@ -223,6 +226,10 @@ TEST_F(SaverWndTest, RefusedPasswordKeepsTheSaverAndAsksAgainAtTheNextInput) {
     EXPECT_TRUE(wnd_->CloseRequested());
     EXPECT_EQ(wnd_->LastMouse().x, duringCheck.x);
     EXPECT_EQ(wnd_->LastMouse().y, duringCheck.y);
+    // Drawing again: a paint produces a frame at once and restarts the schedule.
+    nextFrameTime = 0;
+    Send(plat::WM_PAINT);
+    EXPECT_EQ(nextFrameTime, clock_.TimeGetTime() + framePeriod);
     // Back to hiding the cursor and holding on to the activation.
     EXPECT_EQ(Send(plat::WM_SETCURSOR, handle_, 1), 1);
     EXPECT_EQ(Send(plat::WM_NCACTIVATE, 0), 0);

@@ -2,9 +2,7 @@
 // put back; and nothing at all when no run is under way.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "common/memory_profile.h"
 #include "gfx/kldraw_testing.h"
@@ -29,6 +27,7 @@ protected:
         klDrawResetForTesting();
         plat::SetDisplayBackend(&backend);
         plat::SetClockForTesting(&clock);
+        plat::SetDesktopForTesting(&desktop);
         auto owned = std::make_unique<MemoryProfile>();
         profile = owned.get();
         plat::SetAppProfile(std::move(owned));
@@ -42,6 +41,7 @@ protected:
         klDrawResetForTesting();
         plat::SetAppProfile(nullptr);
         plat::SetClockForTesting(nullptr);
+        plat::SetDesktopForTesting(nullptr);
         plat::SetDisplayBackend(nullptr);
         app.m_pMainWnd = nullptr;
         window.AttachHandle(0);
@@ -50,6 +50,7 @@ protected:
 
     soft::SoftBackend backend;
     plat::FakeClock clock{70000};
+    plat::FakeDesktop desktop;
     MemoryProfile* profile = nullptr;
     plat::CWnd window;
     CSaverApp app;
@@ -62,8 +63,8 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
     SaverSettings.TotalTime = 1000;
     SaverSettings.startTick = clock.GetTickCount();
     clock.Advance(4000);
-    // Elsewhere during the run the cursor was moved.
-    const bool cursorMoves = plat::SetCursorPos(200, 150);
+    // During the run the user moved the mouse.
+    desktop.cursor = plat::Point{200, 150};
 
     app.StopSaver();
     EXPECT_EQ(app.running, 0);
@@ -71,17 +72,10 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
     EXPECT_EQ(profile->ints.size() + profile->strings.size(), 12u);
     EXPECT_EQ(backend.LiveSurfaces(), 0);
     EXPECT_EQ(backend.LiveDisplays(), 0);
-    if (cursorMoves) {
-        // Under Wine the cursor position reads back a little after it was set.
-        plat::Point pt;
-        for (int tries = 0; tries < 100; ++tries) {
-            ASSERT_TRUE(plat::GetCursorPos(pt));
-            if (pt.x == 37 && pt.y == 21) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_EQ(pt.x, 37);
-        EXPECT_EQ(pt.y, 21);
-    }
+    // The cursor is put back where it was when the run started.
+    EXPECT_EQ(desktop.cursor.x, 37);
+    EXPECT_EQ(desktop.cursor.y, 21);
+    EXPECT_EQ(desktop.cursorMoves, 1);
 
     // The teardown calls it again (and the window's last hook once more): nothing happens.
     const std::size_t writesAfterFirst = profile->writes.size();
@@ -90,12 +84,14 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
     app.StopSaver();
     EXPECT_EQ(profile->writes.size(), writesAfterFirst);
     EXPECT_EQ(profile->ints["TotalTime"], 5000);
+    EXPECT_EQ(desktop.cursorMoves, 1);
 }
 
 TEST_F(StopSaverTest, WithoutARunNothingIsSavedOrReleased) {
     ASSERT_EQ(SystemStartup(), 0);
     app.StopSaver();
     EXPECT_TRUE(profile->writes.empty());
+    EXPECT_EQ(desktop.cursorMoves, 0);
     EXPECT_GT(backend.LiveSurfaces(), 0);
 }
 

@@ -2,65 +2,94 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/foreign_window.h"
+#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/x_windows.h"
 #include "platform/system.h"
+#include "settings/settings.h"
+#include "shell/program_options.h"
 #include "shell/snapshot.h"
 
 namespace plat {
 
 namespace {
 
-const char kUsage[] =
-    "Usage: wavelle [--window] [MODE]\n"
-    "A water screen saver: drops fall on a water surface and the picture beneath is refracted.\n"
-    "\n"
-    "Modes (each letter may follow \"/\" or \"-\", in either case):\n"
-    "  s             run the saver full screen\n"
-    "  p HANDLE      draw the preview into the X window HANDLE (decimal); also l\n"
-    "  c [HANDLE]    configure (also with no mode at all)\n"
-    "  a HANDLE      change the screen-saver password\n"
-    "\n"
-    "Options:\n"
-    "  --window      run the saver in a 640x480 window instead of the full screen\n"
-    "  --snapshot OUT.bmp [--frames N] [--seed S]\n"
-    "                run the saver without a window and write its last frame to OUT.bmp\n"
-    "  --help        show this text and exit\n"
-    "  --version     show the version and exit\n";
-
 const char kVersion[] = "2.00";
+
+// The window a hack run draws into: the one --window-id names, else for --root the one of
+// $XSCREENSAVER_WINDOW when it is set, else the root window. 0, with a message printed, when
+// there is no display or no such window.
+WindowHandle HackTarget(const ProgramOptions& options) {
+    WindowHandle root = 0;
+    if (!sdl::RootWindowOfDisplay(root)) {
+        std::fputs("wavelle: cannot open the X display\n", stderr);
+        return 0;
+    }
+    WindowHandle target = options.windowId;
+    if (options.root) {
+        target = root;
+        const char* named = std::getenv("XSCREENSAVER_WINDOW");
+        if (named != nullptr && *named != '\0') {
+            std::uint32_t id = 0;
+            if (!ParseWindowId(named, id)) {
+                std::fprintf(stderr, "wavelle: XSCREENSAVER_WINDOW=%s is no window id\n", named);
+                return 0;
+            }
+            target = id;
+        }
+    }
+    Rect client;
+    if (!GetForeignClientRect(target, client)) {
+        std::fprintf(stderr, "wavelle: 0x%lx is no X window\n", static_cast<unsigned long>(target));
+        return 0;
+    }
+    return target;
+}
 
 }  // namespace
 
 int ProductMain(int argc, char** argv) {
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) {
-            std::fputs(kUsage, stdout);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    ProgramOptions options;
+    std::string error;
+    if (!ParseProgramOptions(args, options, error)) {
+        std::fprintf(stderr, "wavelle: %s\n", error.c_str());
+        std::fputs(ProgramUsage(), stderr);
+        return 2;
+    }
+    switch (options.action) {
+        case ProgramAction::kHelp:
+            std::fputs(ProgramUsage(), stdout);
             return 0;
-        }
-        if (std::strcmp(arg, "--version") == 0) {
+        case ProgramAction::kVersion:
             std::printf("wavelle %s\n", kVersion);
             return 0;
+        case ProgramAction::kSnapshot:
+            return RunSnapshotCommand(argc, argv);
+        case ProgramAction::kHack: {
+            const WindowHandle target = HackTarget(options);
+            if (target == 0) return 1;
+            SetHackWindow(target);
+            break;
         }
-        if (std::strcmp(arg, "--snapshot") == 0) return RunSnapshotCommand(argc, argv);
-        if (std::strcmp(arg, "--window") == 0) {
-            sdl::SetWindowed(true);
-            continue;
-        }
-        rest.emplace_back(arg);
+        case ProgramAction::kModeWords:
+            break;
     }
+    sdl::SetWindowed(options.windowed);
+    // Settings given for this run are laid over the stored ones when they are read.
+    SetRunOverrides(options.overrides);
     // The raw command line as Windows would give it: the program path, then the arguments
     // joined by blanks.
     // A program path with blanks is quoted, as the system quotes it.
     std::string line = argc > 0 && argv[0] ? argv[0] : "wavelle";
     if (line.find(' ') != std::string::npos) line = '"' + line + '"';
-    for (const auto& arg : rest) {
+    for (const auto& arg : options.modeWords) {
         line += ' ';
         line += arg;
     }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "image/file_reader.h"
 #include "platform/draw_context.h"
+#include "platform/file.h"
 #include "platform/sdl/embedded_resources.h"
 #include "platform/soft/soft_bitmap.h"
 
@@ -68,7 +68,7 @@ std::unique_ptr<Bitmap> LoadBitmapFile(const char* path) {
         return nullptr;
     }
     // Only a regular file: opening a named pipe or a device would wait or never end.
-    std::FILE* file = OpenPictureStream(path);
+    std::FILE* file = plat::OpenFileStream(path);
     if (file == nullptr) {
         return nullptr;
     }

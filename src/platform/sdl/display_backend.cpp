@@ -13,8 +13,8 @@ namespace {
 class WindowSink final : public soft::PresentSink {
 public:
     void Present(const std::uint16_t* pixels, int pitchBytes, int width, int height,
-                 std::uint32_t rMask, std::uint32_t gMask, std::uint32_t bMask) override {
-        PresentationShow(pixels, pitchBytes, width, height, rMask, gMask, bMask);
+                 const plat::PixelLayout& layout) override {
+        PresentationShow(pixels, pitchBytes, width, height, layout);
     }
     // The desktop is not hidden behind a mode of our own: a dialog shows over the window anyway.
     void ShowGdi() override {}

@@ -18,6 +18,15 @@ const EmbeddedResource* FindEmbeddedBitmap(int id) {
     return nullptr;
 }
 
+const EmbeddedResource* FindEmbeddedIcon(int id) {
+    for (std::size_t i = 0; i < kEmbeddedIconCount; ++i) {
+        if (kEmbeddedIcons[i].id == id && kEmbeddedIcons[i].data != nullptr) {
+            return &kEmbeddedIcons[i];
+        }
+    }
+    return nullptr;
+}
+
 void SetEmbeddedBitmapsForTesting(const EmbeddedResource* replacement, std::size_t count) {
     if (replacement == nullptr) {
         table = kEmbeddedBitmaps;

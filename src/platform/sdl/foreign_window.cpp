@@ -3,8 +3,11 @@
 // the error instead, for the whole process, so no X error (ours or the SDL layer's) can end it.
 #include "platform/foreign_window.h"
 
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/x_windows.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -66,3 +69,30 @@ bool ForeignWindowGone(WindowHandle window) {
 }
 
 }  // namespace plat
+
+namespace sdl {
+
+void WatchForeignWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // Any number of clients may ask for these events of a window; input is not asked for.
+    XSelectInput(info.info.x11.display, info.info.x11.window, StructureNotifyMask | ExposureMask);
+    XFlush(info.info.x11.display);
+}
+
+void IgnoreXErrors() {
+    plat::InstallXErrorHandler();
+}
+
+bool RootWindowOfDisplay(plat::WindowHandle& root) {
+    Display* display = plat::Connection();
+    if (!display) return false;
+    root = static_cast<plat::WindowHandle>(DefaultRootWindow(display));
+    return true;
+}
+
+}  // namespace sdl

@@ -13,19 +13,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel_layout.h"
+
 namespace sdl {
 
 class FrameScaler {
 public:
-    // Frames of `srcWidth` x `srcHeight` pixels, laid out by the three channel masks, drawn
-    // into `dst` of a buffer of `bytesPerPixel` (2 or 4) whose pixel for an 8-bit colour is
-    // `map(r, g, b)`. Returns false (and draws nothing until configured again) for sizes or
-    // depths it cannot draw.
+    // Frames of `srcWidth` x `srcHeight` pixels in `layout`, drawn into `dst` of a buffer of
+    // `bytesPerPixel` (2 or 4) whose pixel for an 8-bit colour is `map(r, g, b)`; each channel
+    // is widened to eight bits by plat::WidenNearest. Returns false (and draws nothing until
+    // configured again) for sizes or depths it cannot draw.
     template <typename Map>
-    bool Configure(int srcWidth, int srcHeight, std::uint32_t redMask, std::uint32_t greenMask,
-                   std::uint32_t blueMask, const SDL_Rect& dst, int bytesPerPixel, Map map) {
+    bool Configure(int srcWidth, int srcHeight, const plat::PixelLayout& layout,
+                   const SDL_Rect& dst, int bytesPerPixel, Map map) {
         if (!Layout(srcWidth, srcHeight, dst, bytesPerPixel)) return false;
-        FillTable(redMask, greenMask, blueMask, map);
+        FillTable(layout, map);
         return true;
     }
 
@@ -41,8 +43,7 @@ public:
 
 private:
     template <typename Fn>
-    void FillTable(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask,
-                   const Fn& map);
+    void FillTable(const plat::PixelLayout& layout, const Fn& map);
     bool Layout(int srcWidth, int srcHeight, const SDL_Rect& dst, int bytesPerPixel);
     template <typename Pixel>
     void DrawRows(const std::uint16_t* src, int srcPitch, unsigned char* target, int targetPitch);
@@ -59,42 +60,12 @@ private:
     std::vector<SDL_Rect> drawn_;
 };
 
-// The 8-bit value of a channel of `bits` bits, rounded as a display scales it.
-inline std::uint8_t ExpandChannel(std::uint32_t value, int bits) {
-    const std::uint32_t top = (1u << bits) - 1u;
-    return static_cast<std::uint8_t>((value * 255u + top / 2u) / top);
-}
-
 template <typename Fn>
-void FrameScaler::FillTable(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask,
-                            const Fn& map) {
-    struct Channel {
-        int shift = 0;
-        int bits = 0;
-    };
-    const auto channelOf = [](std::uint32_t mask) {
-        Channel c;
-        if (mask == 0) return c;
-        while ((mask & 1u) == 0) {
-            mask >>= 1;
-            ++c.shift;
-        }
-        while ((mask & 1u) != 0) {
-            mask >>= 1;
-            ++c.bits;
-        }
-        return c;
-    };
-    const Channel r = channelOf(redMask);
-    const Channel g = channelOf(greenMask);
-    const Channel b = channelOf(blueMask);
-    const auto value = [](std::uint32_t p, Channel c) -> std::uint8_t {
-        if (c.bits == 0) return 0;
-        return ExpandChannel((p >> c.shift) & ((1u << c.bits) - 1u), c.bits);
-    };
+void FrameScaler::FillTable(const plat::PixelLayout& layout, const Fn& map) {
     table_.resize(65536);
     for (std::uint32_t p = 0; p < 65536; ++p) {
-        table_[p] = map(value(p, r), value(p, g), value(p, b));
+        table_[p] = map(layout.red.WidenNearestOf(p), layout.green.WidenNearestOf(p),
+                        layout.blue.WidenNearestOf(p));
     }
 }
 

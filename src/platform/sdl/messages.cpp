@@ -11,15 +11,13 @@
 #include "platform/clock.h"
 #include "platform/foreign_window.h"
 #include "platform/messages.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/cover_windows.h"
+#include "platform/sdl/sdl_state.h"
 #include "platform/window.h"
 
-namespace plat::sdl {
+namespace sdl {
 
-State& Get() {
-    static State state;
-    return state;
-}
+using plat::WindowHandle;
 
 namespace {
 
@@ -102,21 +100,17 @@ WindowRecord* Find(WindowHandle hwnd) {
 }
 
 void Queue(WindowHandle hwnd, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    Msg m;
+    plat::Msg m;
     m.hwnd = hwnd;
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = TimeGetTime();
+    m.time = plat::TimeGetTime();
     int x = 0;
     int y = 0;
     if (Get().videoReady) SDL_GetGlobalMouseState(&x, &y);
-    m.pt = Point{x, y};
+    m.pt = plat::Point{x, y};
     Get().queue.push_back(m);
-}
-
-void SetWindowed(bool windowed) {
-    Get().windowed = windowed;
 }
 
 namespace {
@@ -131,7 +125,8 @@ std::intptr_t PackPoint(int x, int y) {
 // The cursor shape is asked for as Windows asks: hit-test code 1 (the client area) and the
 // mouse message that caused the question.
 void QueueSetCursor(WindowHandle hwnd) {
-    Queue(hwnd, WM_SETCURSOR, hwnd, 1 | (static_cast<std::intptr_t>(WM_MOUSEMOVE) << 16));
+    Queue(hwnd, plat::WM_SETCURSOR, hwnd,
+          1 | (static_cast<std::intptr_t>(plat::WM_MOUSEMOVE) << 16));
 }
 
 // Virtual-key codes for the keys that have one; every key is a key press all the same.
@@ -184,14 +179,14 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A window that SDL has hidden to remake it loses the focus only for that moment.
             if (rec->hidden) break;
-            Queue(hwnd, WM_NCACTIVATE, 0, 0);
-            Queue(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-            Queue(hwnd, WM_ACTIVATEAPP, 0, 0);
+            Queue(hwnd, plat::WM_NCACTIVATE, 0, 0);
+            Queue(hwnd, plat::WM_ACTIVATE, plat::WA_INACTIVE, 0);
+            Queue(hwnd, plat::WM_ACTIVATEAPP, 0, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Queue(hwnd, WM_ACTIVATEAPP, 1, 0);
-            Queue(hwnd, WM_NCACTIVATE, 1, 0);
-            Queue(hwnd, WM_ACTIVATE, 1, 0);
+            Queue(hwnd, plat::WM_ACTIVATEAPP, 1, 0);
+            Queue(hwnd, plat::WM_NCACTIVATE, 1, 0);
+            Queue(hwnd, plat::WM_ACTIVATE, 1, 0);
             break;
         case SDL_WINDOWEVENT_ENTER:
             // As on Windows, a window that the cursor enters (also by appearing under it) is
@@ -199,7 +194,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             QueueSetCursor(hwnd);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            Queue(hwnd, WM_CLOSE, 0, 0);
+            Queue(hwnd, plat::WM_CLOSE, 0, 0);
             break;
         default:
             break;
@@ -213,18 +208,18 @@ void Translate(const SDL_Event& e) {
             std::intptr_t lParam =
                 1 | (static_cast<std::intptr_t>(e.key.keysym.scancode & 0xFF) << 16);
             if (alt) lParam |= static_cast<std::intptr_t>(1) << 29;
-            Queue(e.key.windowID, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e.key.keysym),
-                  lParam);
+            Queue(e.key.windowID, alt ? plat::WM_SYSKEYDOWN : plat::WM_KEYDOWN,
+                  VirtualKey(e.key.keysym), lParam);
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
-            std::uint32_t message = WM_LBUTTONDOWN;
+            std::uint32_t message = plat::WM_LBUTTONDOWN;
             std::uintptr_t flags = 0x0001;  // MK_LBUTTON
             if (e.button.button == SDL_BUTTON_MIDDLE) {
-                message = WM_MBUTTONDOWN;
+                message = plat::WM_MBUTTONDOWN;
                 flags = 0x0010;
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                message = WM_RBUTTONDOWN;
+                message = plat::WM_RBUTTONDOWN;
                 flags = 0x0002;
             }
             Queue(e.button.windowID, message, flags, PackPoint(e.button.x, e.button.y));
@@ -234,7 +229,7 @@ void Translate(const SDL_Event& e) {
             const WindowHandle hwnd = e.motion.windowID;
             // As on Windows: the cursor shape is asked for before each move is reported.
             QueueSetCursor(hwnd);
-            Queue(hwnd, WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
+            Queue(hwnd, plat::WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
             break;
         }
         case SDL_WINDOWEVENT:
@@ -242,11 +237,11 @@ void Translate(const SDL_Event& e) {
             break;
         case SDL_QUIT: {
             // A signal: end like any other close, with the main window's own teardown.
-            CWnd* main = AfxGetMainWnd();
+            plat::CWnd* main = plat::AfxGetMainWnd();
             if (main && main->GetSafeHwnd()) {
                 main->DestroyWindow();
             } else {
-                PostQuitMessage(0);
+                plat::PostQuitMessage(0);
             }
             break;
         }
@@ -261,12 +256,12 @@ void Translate(const SDL_Event& e) {
 // goes with its parent on Windows. Looked at a few times a second.
 void DestroyOrphans() {
     static std::uint32_t lastLook = 0;
-    const std::uint32_t now = TimeGetTime();
+    const std::uint32_t now = plat::TimeGetTime();
     if (now - lastLook < 100) return;
     lastLook = now;
     std::vector<WindowHandle> gone;
     for (const auto& [handle, rec] : Get().windows)
-        if (rec.foreign && ForeignWindowGone(rec.foreignId)) gone.push_back(handle);
+        if (rec.foreign && plat::ForeignWindowGone(rec.foreignId)) gone.push_back(handle);
     for (WindowHandle handle : gone)
         if (WindowRecord* rec = Find(handle)) rec->wnd->DestroyWindow();
 }
@@ -281,10 +276,11 @@ void PumpEvents() {
         quit.type = SDL_QUIT;
         Translate(quit);
     }
+    PumpCoverEvents();
     DestroyOrphans();
 }
 
-}  // namespace plat::sdl
+}  // namespace sdl
 
 namespace plat::detail {
 

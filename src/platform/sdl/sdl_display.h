@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/pixel_layout.h"
+
 struct SDL_Window;
 
 namespace sdl {
@@ -17,10 +19,9 @@ namespace sdl {
 // The window that frames are shown in from now on; null detaches it. The caller keeps it and
 // detaches it before destroying it.
 void AttachPresentationWindow(SDL_Window* window);
-// No window at all: frames are composed and presented, and shown nowhere.
+// No window at all: frames are composed and presented, and shown nowhere. (A --window run,
+// which keeps its window as it is instead of going full screen, is SetWindowed of sdl_state.h.)
 void SetPresentationHeadless(bool headless);
-// The run keeps its window as it is instead of going full screen (a --window run).
-void SetPresentationWindowed(bool windowed);
 // The window frames are shown in: the attached one, the presentation's own, or null.
 SDL_Window* PresentationWindow();
 // Lets go of the renderer and of the presentation's own window; settings stay.
@@ -34,9 +35,9 @@ void PresentationUseWindowOf(std::uintptr_t handle);
 // What the display backend tells the presentation.
 void PresentationTakeDisplay();     // exclusive full screen and a display mode
 void PresentationReleaseDisplay();  // the display mode restored
-// Shows `width` x `height` 16-bit pixels at `pixels` (rows `pitch` bytes apart) laid out by the
-// three channel masks (5-6-5 or 5-5-5). Other layouts are not shown.
+// Shows `width` x `height` 16-bit pixels at `pixels` (rows `pitch` bytes apart) in `layout`
+// (plat::kLayout565 or plat::kLayout555). Other layouts are not shown.
 void PresentationShow(const void* pixels, std::int32_t pitch, int width, int height,
-                      std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
+                      const plat::PixelLayout& layout);
 
 }  // namespace sdl

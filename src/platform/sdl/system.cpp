@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -68,7 +68,7 @@ void SetCommandLineForProcess(const char* line) {
     CommandLine() = line ? line : "";
 }
 
-WindowHandle GetForegroundWindow() {
+WindowHandle detail::SystemGetForegroundWindow() {
     if (!sdl::Get().videoReady) return 0;
     SDL_Window* focus = SDL_GetKeyboardFocus();
     return focus ? SDL_GetWindowID(focus) : 0;
@@ -90,7 +90,7 @@ Point ScreenOrigin() {
 }
 }  // namespace
 
-bool GetCursorPos(Point& pt) {
+bool detail::SystemGetCursorPos(Point& pt) {
     int x = 0;
     int y = 0;
     if (sdl::Get().videoReady) SDL_GetGlobalMouseState(&x, &y);
@@ -99,7 +99,7 @@ bool GetCursorPos(Point& pt) {
     return true;
 }
 
-bool SetCursorPos(int x, int y) {
+bool detail::SystemSetCursorPos(int x, int y) {
     if (!sdl::Get().videoReady) return false;
     const Point origin = ScreenOrigin();
     return SDL_WarpMouseGlobal(x + origin.x, y + origin.y) == 0;

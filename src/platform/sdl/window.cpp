@@ -7,8 +7,10 @@
 #include "platform/clock.h"
 #include "platform/draw_context.h"
 #include "platform/messages.h"
+#include "platform/sdl/cover_windows.h"
 #include "platform/sdl/sdl_display.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/x_windows.h"
 #include "platform/soft/soft_dc.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -38,6 +40,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
     if ((style & WS_CHILD) != 0 && parent != 0 && !sdl::Find(parent)) {
         // A window of another program (the preview's parent): we draw into it directly.
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(parent));
+        sdl::WatchForeignWindow(window);
         foreign = true;
     } else {
         Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -56,8 +59,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
         // A full-screen window has no cursor from the start, as a window class without one.
         if (!sdl::Get().windowed) SDL_ShowCursor(SDL_DISABLE);
         // The top-level window is the one the display shows its frames in.
-        ::sdl::SetPresentationWindowed(sdl::Get().windowed);
-        ::sdl::AttachPresentationWindow(window);
+        sdl::AttachPresentationWindow(window);
     }
     const WindowHandle handle = SDL_GetWindowID(window);
     sdl::WindowRecord rec;
@@ -75,6 +77,9 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
         if (!foreign) SDL_ShowWindow(window);
         if (sdl::WindowRecord* r = sdl::Find(handle)) r->needsPaint = true;
     }
+    // A full-screen run leaves no monitor showing the desktop.
+    if ((style & WS_POPUP) != 0 && !foreign && !sdl::Get().windowed)
+        sdl::CoverOtherDisplays(window, handle);
     return true;
 }
 
@@ -95,7 +100,8 @@ bool CWnd::DestroyWindow() {
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [handle](const Msg& m) { return m.hwnd == handle; }),
                 queue.end());
-    if (::sdl::PresentationWindow() == window) ::sdl::AttachPresentationWindow(nullptr);
+    if (sdl::PresentationWindow() == window) sdl::AttachPresentationWindow(nullptr);
+    sdl::UncoverDisplays(handle);
     SDL_DestroyWindow(window);
     return true;
 }

@@ -1,9 +1,12 @@
-// SoftBitmap and the BMP decoder. Every read goes through Bytes, which answers false instead of
-// reading past the end; every failure returns at once.
+// SoftBitmap and the BMP decoder over the BMP parsing core (image/bmp_format.h) under its
+// "clamp" rule, as LoadImage reads a file: what is there is drawn. Every read is bounds checked;
+// every failure returns at once.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "image/bmp_format.h"
+#include "platform/pixel_layout.h"
 #include "platform/soft/soft_bitmap.h"
 
 namespace soft {
@@ -35,69 +38,9 @@ std::uint8_t* SoftBitmap::Row(int y) {
 
 namespace {
 
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-constexpr std::uint32_t kBitfields = 3;
-
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool Has(std::size_t offset, std::size_t count) const {
-        return offset <= size_ && count <= size_ - offset;
-    }
-    bool U8(std::size_t offset, std::uint32_t& out) const {
-        if (!Has(offset, 1)) return false;
-        out = data_[offset];
-        return true;
-    }
-    bool U16(std::size_t offset, std::uint32_t& out) const {
-        if (!Has(offset, 2)) return false;
-        out = static_cast<std::uint32_t>(data_[offset] | data_[offset + 1] << 8);
-        return true;
-    }
-    bool U32(std::size_t offset, std::uint32_t& out) const {
-        if (!Has(offset, 4)) return false;
-        out = static_cast<std::uint32_t>(data_[offset]) |
-              static_cast<std::uint32_t>(data_[offset + 1]) << 8 |
-              static_cast<std::uint32_t>(data_[offset + 2]) << 16 |
-              static_cast<std::uint32_t>(data_[offset + 3]) << 24;
-        return true;
-    }
-    std::size_t size() const { return size_; }
-    const std::uint8_t* at(std::size_t offset) const { return data_ + offset; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-};
-
-// A bit field of a 16- or 32-bit pixel, widened to eight bits.
-struct Field {
-    int shift = 0;
-    int bits = 0;
-    explicit Field(std::uint32_t mask) {
-        if (mask == 0) return;
-        while ((mask & 1u) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-        while ((mask & 1u) != 0 && bits < 32) {
-            mask >>= 1;
-            ++bits;
-        }
-    }
-    std::uint8_t Get(std::uint32_t pixel) const {
-        if (bits == 0) return 0;
-        const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
-        const std::uint64_t v = (pixel >> shift) & max;
-        return static_cast<std::uint8_t>(v * 255 / max);
-    }
-};
-
 struct Palette {
     plat::ColorRef colors[256] = {};
-    unsigned count = 0;
+    std::uint32_t count = 0;
     plat::ColorRef operator[](unsigned index) const { return index < count ? colors[index] : 0; }
 };
 
@@ -108,141 +51,70 @@ void PutIndexed(SoftBitmap& out, const Palette& palette, int x, int rowFromBotto
     out.SetPixel(x, out.Height() - 1 - rowFromBottom, palette[index]);
 }
 
-void DecodeRle(const Bytes& in, std::size_t pos, bool four, const Palette& palette,
-               SoftBitmap& out) {
-    // A column never goes past the row's end: everything beyond it is dropped anyway, and a
-    // long stream of runs or moves without a line end could otherwise count past the int range.
-    const int width = out.Width();
-    int x = 0;
-    int y = 0;  // from the bottom
-    std::uint32_t count = 0;
-    std::uint32_t value = 0;
-    while (in.U8(pos, count) && in.U8(pos + 1, value)) {
-        pos += 2;
-        if (count > 0) {
-            for (std::uint32_t k = 0; k < count && x < width; ++k) {
-                const unsigned index = four ? ((k % 2 == 0) ? value >> 4 : value & 15u) : value;
-                PutIndexed(out, palette, x++, y, index);
-            }
-            continue;
-        }
-        if (value == 0) {  // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) {  // end of picture
-            return;
-        } else if (value == 2) {  // move right and up
-            std::uint32_t dx = 0;
-            std::uint32_t dy = 0;
-            if (!in.U8(pos, dx) || !in.U8(pos + 1, dy)) return;
-            pos += 2;
-            x = std::min(x + static_cast<int>(dx), width);
-            y += static_cast<int>(dy);
-        } else {  // `value` pixels given one by one, padded to a 16-bit boundary
-            const std::size_t bytes = four ? (value + 1) / 2 : value;
-            if (!in.Has(pos, bytes)) return;
-            for (std::uint32_t k = 0; k < value && x < width; ++k) {
-                const std::uint8_t b = *in.at(pos + (four ? k / 2 : k));
-                const unsigned index = four ? ((k % 2 == 0) ? b >> 4u : b & 15u) : b;
-                PutIndexed(out, palette, x++, y, index);
-            }
-            pos += (bytes + 1) / 2 * 2;
-        }
-        if (y >= out.Height()) return;
+class BitmapSink final : public BmpIndexSink {
+public:
+    BitmapSink(SoftBitmap& out, const Palette& palette) : out_(out), palette_(palette) {}
+    void Put(int x, int rowFromBottom, unsigned index) override {
+        PutIndexed(out_, palette_, x, rowFromBottom, index);
     }
-}
+
+private:
+    SoftBitmap& out_;
+    const Palette& palette_;
+};
 
 }  // namespace
 
 std::unique_ptr<SoftBitmap> DecodeBmpBitmap(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr) return nullptr;
-    const Bytes in(data, size);
-    std::uint32_t magic = 0;
-    std::uint32_t offBits = 0;
-    std::uint32_t headerSize = 0;
-    if (!in.U16(0, magic) || magic != 0x4D42 || !in.U32(10, offBits) || !in.U32(14, headerSize)) {
-        return nullptr;
-    }
+    const ByteSpan in(data, size);
+    BmpHeaders h;
+    if (!ParseBmpHeaders(in, h)) return nullptr;
+    if (!h.core && h.headerSize > 1024) return nullptr;
 
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::uint32_t planes = 0;
-    std::uint32_t bpp = 0;
-    std::uint32_t compression = kRgb;
-    std::uint32_t colorsUsed = 0;
-    std::size_t entrySize = 4;
-    std::uint32_t masks[3] = {0, 0, 0};
-    std::size_t tablePos = 14 + static_cast<std::size_t>(headerSize);
-    if (headerSize == 12) {  // the OS/2 core header: 16-bit sizes, three-byte palette entries
-        std::uint32_t w = 0;
-        std::uint32_t h = 0;
-        if (!in.U16(18, w) || !in.U16(20, h) || !in.U16(22, planes) || !in.U16(24, bpp)) {
-            return nullptr;
-        }
-        width = w;
-        height = h;
-        entrySize = 3;
-    } else if (headerSize >= 40 && headerSize <= 1024) {
-        std::uint32_t w = 0;
-        std::uint32_t h = 0;
-        if (!in.U32(18, w) || !in.U32(22, h) || !in.U16(26, planes) || !in.U16(28, bpp) ||
-            !in.U32(30, compression) || !in.U32(46, colorsUsed)) {
-            return nullptr;
-        }
-        width = static_cast<std::int32_t>(w);
-        height = static_cast<std::int32_t>(h);
-        if (compression == kBitfields) {
-            // The masks follow a 40-byte header and are part of the larger ones.
-            if (!in.U32(54, masks[0]) || !in.U32(58, masks[1]) || !in.U32(62, masks[2])) {
-                return nullptr;
-            }
-            if (headerSize == 40) tablePos += 12;
-        }
-    } else {
-        return nullptr;
-    }
-
+    const std::int64_t width = h.width;
+    const std::int64_t height = h.height;
+    const std::uint32_t bpp = h.bitsPerPixel;
+    const std::uint32_t compression = h.compression;
     const bool topDown = height < 0;
     const std::int64_t rows = topDown ? -height : height;
-    if (planes != 1 || width <= 0 || rows <= 0 || width > kMaxBitmapSide || rows > kMaxBitmapSide ||
-        width * rows > kMaxBitmapPixels) {
+    if (h.planes != 1 || width <= 0 || rows <= 0 || width > kMaxBitmapSide ||
+        rows > kMaxBitmapSide || width * rows > kMaxBitmapPixels) {
         return nullptr;
     }
-    const bool rle = compression == kRle8 || compression == kRle4;
-    if (compression == kRle8 && bpp != 8) return nullptr;
-    if (compression == kRle4 && bpp != 4) return nullptr;
-    if (compression == kBitfields && bpp != 16 && bpp != 32) return nullptr;
-    if (compression > kBitfields) return nullptr;
+    const bool rle = compression == kBmpRle8 || compression == kBmpRle4;
+    if (compression == kBmpRle8 && bpp != 8) return nullptr;
+    if (compression == kBmpRle4 && bpp != 4) return nullptr;
+    if (compression == kBmpBitFields && bpp != 16 && bpp != 32) return nullptr;
+    if (compression > kBmpBitFields) return nullptr;
     if (rle && topDown) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
 
+    // The entries the file holds of what the header asks for; missing ones are black.
     Palette palette;
-    if (bpp <= 8) {
-        const std::uint32_t most = 1u << bpp;
-        const std::uint32_t wanted = colorsUsed == 0 || colorsUsed > most ? most : colorsUsed;
-        for (std::uint32_t i = 0; i < wanted; ++i) {
-            const std::size_t at = tablePos + i * entrySize;
-            if (!in.Has(at, 3)) break;
-            const std::uint8_t* q = in.at(at);
-            palette.colors[i] = plat::Rgb(q[2], q[1], q[0]);
-            palette.count = i + 1;
-        }
+    std::uint32_t entries = 0;
+    BmpTableEntries(h, BmpRule::kClamp, entries);
+    std::uint8_t table[256 * 4];
+    ReadBmpTable(in.From(h.tableOffset), h.entrySize, entries, BmpRule::kClamp, table,
+                 palette.count);
+    for (std::uint32_t i = 0; i < palette.count; ++i) {
+        palette.colors[i] = plat::Rgb(table[i * 4 + 2], table[i * 4 + 1], table[i * 4]);
     }
-    if (bpp == 16 && compression == kRgb) {
-        masks[0] = 0x7C00;
-        masks[1] = 0x03E0;
-        masks[2] = 0x001F;
+    if (bpp == 16 && compression == kBmpRgb) {
+        h.masks[0] = 0x7C00;
+        h.masks[1] = 0x03E0;
+        h.masks[2] = 0x001F;
     }
-    const bool fields = bpp == 16 || compression == kBitfields;
-    const Field red(masks[0]);
-    const Field green(masks[1]);
-    const Field blue(masks[2]);
+    const bool fields = bpp == 16 || compression == kBmpBitFields;
+    // Bit fields widen to eight bits as GDI widens them when it draws the picture.
+    const plat::PixelLayout layout =
+        plat::PixelLayout::FromMasks(h.masks[0], h.masks[1], h.masks[2]);
 
     // The pixels start at the file header's offset, or right after the palette when that
     // offset points nowhere useful.
-    std::size_t pixelPos = offBits;
-    if (pixelPos < 14 + static_cast<std::size_t>(headerSize) || pixelPos >= size) {
-        pixelPos = tablePos + (bpp <= 8 ? palette.count * entrySize : 0);
+    std::size_t pixelPos = h.dataOffset;
+    if (pixelPos < kBmpFileHeaderSize + std::size_t{h.headerSize} || pixelPos >= size) {
+        pixelPos = h.tableOffset + (bpp <= 8 ? palette.count * h.entrySize : 0);
     }
 
     // Uncompressed pixels must all be there; this also keeps a damaged header from asking for
@@ -252,7 +124,9 @@ std::unique_ptr<SoftBitmap> DecodeBmpBitmap(const std::uint8_t* data, std::size_
 
     auto out = std::make_unique<SoftBitmap>(static_cast<int>(width), static_cast<int>(rows));
     if (rle) {
-        DecodeRle(in, pixelPos, compression == kRle4, palette, *out);
+        BitmapSink sink(*out, palette);
+        DecodeBmpRunLength(in.From(pixelPos), compression == kBmpRle4, out->Width(), out->Height(),
+                           BmpRule::kClamp, sink);
         return out;
     }
 
@@ -268,12 +142,9 @@ std::unique_ptr<SoftBitmap> DecodeBmpBitmap(const std::uint8_t* data, std::size_
                 color = palette[(row[bit / 8] >> shift) & ((1u << bpp) - 1u)];
             } else if (fields) {
                 const std::uint8_t* p = row + x * (bpp / 8);
-                const std::uint32_t v = bpp == 16 ? static_cast<std::uint32_t>(p[0] | p[1] << 8)
-                                                  : static_cast<std::uint32_t>(p[0]) |
-                                                        static_cast<std::uint32_t>(p[1]) << 8 |
-                                                        static_cast<std::uint32_t>(p[2]) << 16 |
-                                                        static_cast<std::uint32_t>(p[3]) << 24;
-                color = plat::Rgb(red.Get(v), green.Get(v), blue.Get(v));
+                const std::uint32_t v = bpp == 16 ? LoadLe16(p) : LoadLe32(p);
+                color = plat::Rgb(layout.red.WidenRepeatOf(v), layout.green.WidenRepeatOf(v),
+                                  layout.blue.WidenRepeatOf(v));
             } else {
                 const std::uint8_t* p = row + x * (bpp / 8);
                 color = plat::Rgb(p[2], p[1], p[0]);

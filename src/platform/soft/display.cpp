@@ -127,16 +127,6 @@ private:
 
 }  // namespace
 
-std::uint32_t SoftState::RedMask() const {
-    return options.layout == PixelLayout::k565 ? 0xF800u : 0x7C00u;
-}
-std::uint32_t SoftState::GreenMask() const {
-    return options.layout == PixelLayout::k565 ? 0x07E0u : 0x03E0u;
-}
-std::uint32_t SoftState::BlueMask() const {
-    return 0x001Fu;
-}
-
 int SoftState::PitchFor(int width) const {
     const int extra = std::max(0, options.extraPitchBytes);
     return width * 2 + (extra + 1) / 2 * 2;
@@ -145,8 +135,7 @@ int SoftState::PitchFor(int width) const {
 void SoftState::PresentScreen() {
     ++presents;
     if (options.sink == nullptr || !screen) return;
-    options.sink->Present(screen->data(), screenPitchBytes, modeWidth, modeHeight, RedMask(),
-                          GreenMask(), BlueMask());
+    options.sink->Present(screen->data(), screenPitchBytes, modeWidth, modeHeight, options.layout);
 }
 
 SoftBackend::SoftBackend(const SoftOptions& options) : state_(std::make_shared<SoftState>()) {
@@ -181,14 +170,8 @@ void SoftBackend::SetSink(PresentSink* sink) {
 SoftFaults& SoftBackend::Faults() {
     return state_->faults;
 }
-std::uint32_t SoftBackend::RedMask() const {
-    return state_->RedMask();
-}
-std::uint32_t SoftBackend::GreenMask() const {
-    return state_->GreenMask();
-}
-std::uint32_t SoftBackend::BlueMask() const {
-    return state_->BlueMask();
+const plat::PixelLayout& SoftBackend::Layout() const {
+    return state_->options.layout;
 }
 
 void SoftBackend::LoseAllSurfaces() {

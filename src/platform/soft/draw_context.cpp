@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/little_endian.h"
 #include "platform/soft/soft_bitmap.h"
 #include "platform/soft/soft_dc.h"
 
@@ -19,14 +20,6 @@ unsigned Blue(plat::ColorRef c) {
     return (c >> 16) & 0xFFu;
 }
 
-std::uint32_t ReadU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t ReadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
 // Maps destination offset i of n onto a source offset of m (nearest neighbour, dropping or
 // repeating source pixels).
 int Scale(int i, int n, int m) {
@@ -35,49 +28,16 @@ int Scale(int i, int n, int m) {
 
 }  // namespace
 
-Channel::Channel(std::uint32_t mask) {
-    mask &= 0xFFFFu;
-    if (mask == 0) return;
-    while ((mask & 1u) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    while ((mask & 1u) != 0) {
-        mask >>= 1;
-        ++bits;
-    }
-    bits = std::min(bits, 8);
-}
-
-std::uint16_t Channel::Encode(unsigned component8) const {
-    if (bits == 0) return 0;
-    return static_cast<std::uint16_t>(((component8 & 0xFFu) >> (8 - bits)) << shift);
-}
-
-unsigned Channel::Decode(std::uint16_t pixel) const {
-    if (bits == 0) return 0;
-    const unsigned v = (static_cast<unsigned>(pixel) >> shift) & ((1u << bits) - 1u);
-    // Repeat the value's top bits below it until eight bits are filled.
-    unsigned out = 0;
-    int filled = 0;
-    while (filled < 8) {
-        const int move = 8 - filled - bits;
-        out |= move >= 0 ? v << move : v >> -move;
-        filled += bits;
-    }
-    return out & 0xFFu;
-}
-
-SoftDC::SoftDC(const PixelBuffer& buffer)
-    : buffer_(buffer), red_(buffer.redMask), green_(buffer.greenMask), blue_(buffer.blueMask) {}
+SoftDC::SoftDC(const PixelBuffer& buffer) : buffer_(buffer) {}
 
 std::uint16_t SoftDC::ToPixel(plat::ColorRef color) const {
-    return static_cast<std::uint16_t>(red_.Encode(Red(color)) | green_.Encode(Green(color)) |
-                                      blue_.Encode(Blue(color)));
+    return static_cast<std::uint16_t>(buffer_.layout.Narrow(Red(color), Green(color), Blue(color)));
 }
 
 plat::ColorRef SoftDC::FromPixel(std::uint16_t pixel) const {
-    return plat::Rgb(red_.Decode(pixel), green_.Decode(pixel), blue_.Decode(pixel));
+    const plat::PixelLayout& l = buffer_.layout;
+    return plat::Rgb(l.red.WidenRepeatOf(pixel), l.green.WidenRepeatOf(pixel),
+                     l.blue.WidenRepeatOf(pixel));
 }
 
 void SoftDC::Put(int x, int y, std::uint16_t pixel) {
@@ -156,13 +116,13 @@ int SoftDC::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, in
                           const void* bits, const void* info) {
     if (bits == nullptr || info == nullptr || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
     const auto* header = static_cast<const std::uint8_t*>(info);
-    const std::uint32_t headerSize = ReadU32(header);
+    const std::uint32_t headerSize = LoadLe32(header);
     if (headerSize < 40) return 0;
-    const auto width = static_cast<std::int32_t>(ReadU32(header + 4));
-    const auto height = static_cast<std::int32_t>(ReadU32(header + 8));
-    const int bpp = ReadU16(header + 14);
-    const std::uint32_t compression = ReadU32(header + 16);
-    std::uint32_t colorsUsed = ReadU32(header + 32);
+    const auto width = static_cast<std::int32_t>(LoadLe32(header + 4));
+    const auto height = static_cast<std::int32_t>(LoadLe32(header + 8));
+    const int bpp = LoadLe16(header + 14);
+    const std::uint32_t compression = LoadLe32(header + 16);
+    std::uint32_t colorsUsed = LoadLe32(header + 32);
     if (width <= 0 || height == 0 || height == INT32_MIN || compression != 0) return 0;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return 0;
     const bool bottomUp = height > 0;

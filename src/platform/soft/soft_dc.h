@@ -1,13 +1,14 @@
 // A drawing context over any 16-bit pixel buffer: the GDI operations of plat::DrawContext,
 // converting colours the way GDI does on a 16-bit surface. A channel of n bits keeps the top n
 // bits of the 8-bit component (red >> 3 for five bits, green >> 2 for six); GetPixel widens the
-// value back by repeating its top bits below it ((v << 3) | (v >> 2) for five bits), so a colour
+// value back by GDI's rule, plat::WidenRepeat ((v << 3) | (v >> 2) for five bits), so a colour
 // read and written again gives the same pixel.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/draw_context.h"
+#include "platform/pixel_layout.h"
 #include "platform/types.h"
 
 namespace soft {
@@ -17,18 +18,7 @@ struct PixelBuffer {
     int pitchBytes = 0;
     int width = 0;
     int height = 0;
-    std::uint32_t redMask = 0xF800;
-    std::uint32_t greenMask = 0x07E0;
-    std::uint32_t blueMask = 0x001F;
-};
-
-// One channel of a 16-bit layout.
-struct Channel {
-    int shift = 0;
-    int bits = 0;
-    explicit Channel(std::uint32_t mask);
-    std::uint16_t Encode(unsigned component8) const;
-    unsigned Decode(std::uint16_t pixel) const;
+    plat::PixelLayout layout = plat::kLayout565;
 };
 
 class SoftDC final : public plat::DrawContext {
@@ -61,9 +51,6 @@ private:
     void Put(int x, int y, std::uint16_t pixel);
 
     PixelBuffer buffer_;
-    Channel red_;
-    Channel green_;
-    Channel blue_;
     plat::ColorRef bkColor_ = plat::Rgb(255, 255, 255);
     int stretchMode_ = plat::BLACKONWHITE;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/display_backend.h"
+#include "platform/pixel_layout.h"
 #include "platform/soft/soft_bitmap.h"
 #include "platform/soft/soft_dc.h"
 #include "platform/surface.h"
@@ -22,15 +23,13 @@ class PresentSink {
 public:
     virtual ~PresentSink() = default;
     virtual void Present(const std::uint16_t* pixels, int pitchBytes, int width, int height,
-                         std::uint32_t rMask, std::uint32_t gMask, std::uint32_t bMask) = 0;
+                         const plat::PixelLayout& layout) = 0;
     // FlipToGDISurface was called: the desktop's own drawing should be visible now.
     virtual void ShowGdi() {}
 };
 
-enum class PixelLayout { k565, k555 };
-
 struct SoftOptions {
-    PixelLayout layout = PixelLayout::k565;
+    plat::PixelLayout layout = plat::kLayout565;  // plat::kLayout565 or plat::kLayout555
     // Bytes added to every row beyond width * 2 (0 in the products; tests use more so that code
     // confusing pitch and width fails). Rounded up to an even number.
     int extraPitchBytes = 0;
@@ -75,9 +74,7 @@ public:
     void SetScreenDepth(int depth);
     void SetSink(PresentSink* sink);
     SoftFaults& Faults();
-    std::uint32_t RedMask() const;
-    std::uint32_t GreenMask() const;
-    std::uint32_t BlueMask() const;
+    const plat::PixelLayout& Layout() const;
 
     // Every surface alive now is lost (copies answer DDERR_SURFACELOST, locks and drawing
     // contexts fail) until its own Restore. Surfaces made later are not affected.

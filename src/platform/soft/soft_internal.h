@@ -30,9 +30,6 @@ struct SoftState {
     int presents = 0;
     int gdiFlips = 0;
 
-    std::uint32_t RedMask() const;
-    std::uint32_t GreenMask() const;
-    std::uint32_t BlueMask() const;
     int PitchFor(int width) const;
     void PresentScreen();
 };

@@ -189,9 +189,9 @@ plat::Result SoftSurface::GetSurfaceDesc(plat::SurfaceDesc& desc) {
     desc.pitch = pitchBytes_;
     desc.surface = nullptr;
     desc.rgbBitCount = 16;
-    desc.redMask = state_->RedMask();
-    desc.greenMask = state_->GreenMask();
-    desc.blueMask = state_->BlueMask();
+    desc.redMask = state_->options.layout.red.mask;
+    desc.greenMask = state_->options.layout.green.mask;
+    desc.blueMask = state_->options.layout.blue.mask;
     return plat::kOk;
 }
 
@@ -204,9 +204,7 @@ plat::Result SoftSurface::GetDC(plat::DrawContext*& dc) {
     buffer.pitchBytes = pitchBytes_;
     buffer.width = width_;
     buffer.height = height_;
-    buffer.redMask = state_->RedMask();
-    buffer.greenMask = state_->GreenMask();
-    buffer.blueMask = state_->BlueMask();
+    buffer.layout = state_->options.layout;
     dc_ = std::make_unique<SoftDC>(buffer);
     dc = dc_.get();
     return plat::kOk;

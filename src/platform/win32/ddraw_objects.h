@@ -1,6 +1,9 @@
 // The DirectDraw and DirectSound objects behind the display seam on Windows.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/surface.h"
 
 // ddraw.h and dsound.h define the DirectDraw names as macros, which would clash with the seam's
@@ -47,11 +50,55 @@ public:
     plat::Result CreateSurface(const plat::SurfaceDesc& desc, plat::Surface*& out) override;
     plat::Result RestoreDisplayMode() override;
     plat::Result FlipToGDISurface() override;
+    plat::Result UseScaledPresentation(plat::WindowHandle window,
+                                       std::uint32_t bitsPerPixel) override;
     void Release() override;
 
 private:
     ~DdDisplay() override = default;
     IDirectDraw* directDraw_;
+    // Scaled presentation: off-screen surfaces are 16-bit 5-6-5 in system memory, and the
+    // primary surface is a ScaledScreen over `window_`.
+    bool scaled_ = false;
+    plat::WindowHandle window_ = 0;
+};
+
+// The screen of the scaled presentation: what is copied onto it is stretched into the window
+// (StretchDIBits of the 16-bit frame), centred with the aspect kept and black bars, in whatever
+// depth the desktop has. A change of the desktop's mode, or the loss of the desktop's own primary
+// surface, is reported as DDERR_SURFACELOST until Restore. Lock reads the last frame shown.
+class ScaledScreen final : public plat::Surface {
+public:
+    ScaledScreen(plat::WindowHandle window, IDirectDrawSurface* desktopPrimary);
+
+    plat::Result Lock(plat::SurfaceDesc& desc, std::uint32_t flags) override;
+    plat::Result Unlock() override;
+    plat::Result BltFast(std::int32_t x, std::int32_t y, plat::Surface* src,
+                         const plat::Rect* srcRect, std::uint32_t flags) override;
+    plat::Result Blt(const plat::Rect* dstRect, plat::Surface* src, const plat::Rect* srcRect,
+                     std::uint32_t flags, std::uint32_t fillColor) override;
+    plat::Result SetColorKey(std::uint32_t low, std::uint32_t high) override;
+    plat::Result GetSurfaceDesc(plat::SurfaceDesc& desc) override;
+    plat::Result GetDC(plat::DrawContext*& dc) override;
+    plat::Result ReleaseDC(plat::DrawContext* dc) override;
+    plat::Result Restore() override;
+    void Release() override;
+
+private:
+    ~ScaledScreen() override = default;
+    void Show();
+    // The desktop's size and depth now; a change of them is a loss of the display.
+    void ReadDesktop(int& width, int& height, int& bits) const;
+
+    plat::WindowHandle window_;
+    IDirectDrawSurface* desktopPrimary_;
+    int width_ = 0;
+    int height_ = 0;
+    std::uint32_t masks_[3] = {0xF800, 0x07E0, 0x001F};
+    int desktopWidth_ = 0;
+    int desktopHeight_ = 0;
+    int desktopBits_ = 0;
+    std::vector<std::uint16_t> frame_;
 };
 
 // DirectDrawCreate for the default display driver, with ddraw.dll from the system directory.

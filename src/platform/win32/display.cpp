@@ -36,8 +36,26 @@ plat::Result DdDisplay::CreateSurface(const plat::SurfaceDesc& desc, plat::Surfa
     d.ddsCaps.dwCaps = desc.caps;
     d.dwWidth = desc.width;
     d.dwHeight = desc.height;
+    const bool primary = (desc.caps & DDSCAPS_PRIMARYSURFACE) != 0;
+    if (scaled_ && !primary) {
+        // The frames keep their 16-bit layout in memory of our own, whatever the desktop's
+        // depth; nothing draws on them in 3D.
+        d.dwFlags |= DDSD_PIXELFORMAT;
+        d.ddsCaps.dwCaps = (desc.caps & ~DDSCAPS_3DDEVICE) | DDSCAPS_SYSTEMMEMORY;
+        d.ddpfPixelFormat.dwSize = sizeof d.ddpfPixelFormat;
+        d.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        d.ddpfPixelFormat.dwRGBBitCount = 16;
+        d.ddpfPixelFormat.dwRBitMask = 0xF800;
+        d.ddpfPixelFormat.dwGBitMask = 0x07E0;
+        d.ddpfPixelFormat.dwBBitMask = 0x001F;
+    }
     IDirectDrawSurface* surface = nullptr;
     HRESULT hr = directDraw_->CreateSurface(&d, &surface, nullptr);
+    if (scaled_ && primary) {
+        // The desktop's primary only tells of loss; without one the frames are shown anyway.
+        out = new ScaledScreen(window_, SUCCEEDED(hr) ? surface : nullptr);
+        return plat::kOk;
+    }
     if (FAILED(hr)) {
         return ToResult(hr);
     }
@@ -45,6 +63,21 @@ plat::Result DdDisplay::CreateSurface(const plat::SurfaceDesc& desc, plat::Surfa
         return plat::kGenericFailure;
     }
     out = new DdSurface(surface);
+    return plat::kOk;
+}
+
+plat::Result DdDisplay::UseScaledPresentation(plat::WindowHandle window,
+                                              std::uint32_t bitsPerPixel) {
+    if (bitsPerPixel != 16 || window == 0) {
+        return plat::kNotImplemented;
+    }
+    directDraw_->RestoreDisplayMode();
+    HRESULT hr = directDraw_->SetCooperativeLevel(ToHwnd(window), DDSCL_NORMAL);
+    if (FAILED(hr)) {
+        return ToResult(hr);
+    }
+    scaled_ = true;
+    window_ = window;
     return plat::kOk;
 }
 

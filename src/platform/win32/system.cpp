@@ -52,20 +52,24 @@ void SetCommandLineForProcess(const char* line) {
     TestCommandLine() = line ? line : "";
 }
 
-WindowHandle GetForegroundWindow() {
+namespace detail {
+
+WindowHandle SystemGetForegroundWindow() {
     return reinterpret_cast<WindowHandle>(::GetForegroundWindow());
 }
 
-bool GetCursorPos(Point& pt) {
+bool SystemGetCursorPos(Point& pt) {
     POINT p{};
     const bool ok = ::GetCursorPos(&p) != FALSE;
     pt = Point{p.x, p.y};
     return ok;
 }
 
-bool SetCursorPos(int x, int y) {
+bool SystemSetCursorPos(int x, int y) {
     return ::SetCursorPos(x, y) != FALSE;
 }
+
+}  // namespace detail
 
 int GetSystemMetrics(int index) {
     return ::GetSystemMetrics(index);

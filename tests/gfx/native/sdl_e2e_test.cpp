@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
+#include "common/promises.h"
 #include "gfx/e2e_two_layers.h"
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
 #include "gfx/layers.h"
-#include "gfx/native/sdl_xvfb.h"
 #include "platform/display_backend.h"
+#include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
 
 namespace {
@@ -42,7 +45,6 @@ int ScreenMismatches(const std::vector<std::uint16_t>& frame) {
 class SdlEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
         klDrawResetForTesting();
         plat::SetDisplayBackend(nullptr);  // the platform's own: soft surfaces in an SDL window
     }
@@ -51,15 +53,16 @@ protected:
         klDrawTerm();
         klDrawResetForTesting();
         sdl::ShutdownPresentation();
-        SDL_Quit();
+        testenv::ResetSdl();
         server_.reset();
     }
+    testenv::ScopedEnv videoDriver_{"SDL_VIDEODRIVER", "x11"};
     std::unique_ptr<xtest::XvfbServer> server_;
 };
 
 TEST_F(SdlEndToEnd, TwoLayersOneTurnedFillTheScreen) {
     server_ = std::make_unique<xtest::XvfbServer>(640, 480, 24);
-    if (!server_->Running()) GTEST_SKIP() << "no Xvfb";
+    if (!server_->Running()) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     displayWindow = 1;  // the saver window's handle; the presentation makes its own window
     ASSERT_EQ(klDrawInit(320, 240, 16), 1) << klDrawLastErrorForTesting();
     InitLayers();
@@ -78,7 +81,7 @@ TEST_F(SdlEndToEnd, TwoLayersOneTurnedFillTheScreen) {
 
 TEST_F(SdlEndToEnd, TheWindowThatTakesTheDisplayShowsTheFrames) {
     server_ = std::make_unique<xtest::XvfbServer>(640, 480, 24);
-    if (!server_->Running()) GTEST_SKIP() << "no Xvfb";
+    if (!server_->Running()) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     // The saver window of a windowed run, as the window layer makes it; its handle is its id.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << server_->Display() << ": " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("saver", 0, 0, 640, 480, SDL_WINDOW_SHOWN);

@@ -8,13 +8,13 @@ std::vector<GfxEnvInfo> GfxEnvironments() {
     std::vector<GfxEnvInfo> out;
     struct Variant {
         const char* name;
-        soft::PixelLayout layout;
+        plat::PixelLayout layout;
         int extra;
     };
-    for (const Variant& v : {Variant{"soft565", soft::PixelLayout::k565, 0},
-                             Variant{"soft565_padded", soft::PixelLayout::k565, 40},
-                             Variant{"soft555", soft::PixelLayout::k555, 0},
-                             Variant{"soft555_padded", soft::PixelLayout::k555, 40}}) {
+    for (const Variant& v :
+         {Variant{"soft565", plat::kLayout565, 0}, Variant{"soft565_padded", plat::kLayout565, 40},
+          Variant{"soft555", plat::kLayout555, 0},
+          Variant{"soft555_padded", plat::kLayout555, 40}}) {
         soft::SoftOptions options;
         options.layout = v.layout;
         options.extraPitchBytes = v.extra;

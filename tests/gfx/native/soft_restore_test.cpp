@@ -159,8 +159,7 @@ TEST_P(RestoreTest, TheEnginesBackgroundComesBackAfterARestore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RestoreTest,
-                         ::testing::Values(soft::PixelLayout::k565, soft::PixelLayout::k555),
-                         LayoutName);
+                         ::testing::Values(plat::kLayout565, plat::kLayout555), LayoutName);
 
 }  // namespace
 }  // namespace gfxtest

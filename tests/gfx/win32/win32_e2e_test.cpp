@@ -2,6 +2,7 @@
 // primary surface, what the screen shows, is read back.
 #include <gtest/gtest.h>
 
+#include "common/promises.h"
 #include "gfx/e2e_two_layers.h"
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
@@ -29,7 +30,9 @@ protected:
 TEST_F(Win32EndToEnd, TwoLayersOneTurnedReachThePrimarySurface) {
     displayWindow = window_.Handle();
     if (klDrawInit(320, 240, 16) != 1) {
-        GTEST_SKIP() << "320x240x16 is not available here: " << klDrawLastErrorForTesting();
+        WAVELLE_SKIP_UNLESS_PROMISED(
+            testenv::DisplayModePromised(),
+            "320x240x16 is not available here: " << klDrawLastErrorForTesting());
     }
     InitLayers();
     window_.Pump();

@@ -1,4 +1,5 @@
 // Natively the display is the soft one, 5-6-5 with a pitch wider than the row.
+#include "common/promises.h"
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
 #include "gfx/layers.h"
@@ -20,7 +21,7 @@ soft::SoftBackend& Backend() {
 }  // namespace
 
 bool DisplayExpected() {
-    return true;
+    return testenv::DisplayModePromised();
 }
 
 DisplayRig::DisplayRig() {

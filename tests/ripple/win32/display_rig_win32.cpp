@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/promises.h"
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
 #include "gfx/layers.h"
@@ -21,7 +22,7 @@ win32test::TestWindow& Window() {
 }  // namespace
 
 bool DisplayExpected() {
-    return std::getenv("WAVELLE_WINE_DESKTOP") != nullptr;
+    return testenv::DisplayModePromised();
 }
 
 DisplayRig::DisplayRig() {

@@ -5,9 +5,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
 
 #include "platform/clock.h"
 #include "platform/display_backend.h"
@@ -40,17 +45,17 @@ protected:
         char dir[] = "/tmp/wavelle-app-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         configDir = dir;
-        setenv("XDG_CONFIG_HOME", dir, 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // Frames are drawn without GL, whose drivers this test does not own.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
+        configHome = std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", dir);
         SaverSettings = SaverSettingsRecord{};
     }
     void TearDown() override {
         plat::SetCommandLineForProcess(nullptr);
         plat::SetAppProfile(nullptr);
-        const std::string cmd = "rm -rf '" + configDir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        testenv::ResetSdl();
+        configHome.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(configDir, ec);
+        EXPECT_FALSE(ec) << ec.message();
     }
     std::string IniPath() const { return configDir + "/Orvanta/Wavelle.ini"; }
     std::string Ini() const {
@@ -68,11 +73,16 @@ protected:
     }
 
     std::string configDir;
+    std::unique_ptr<testenv::ScopedEnv> configHome;
+    testenv::ScopedEnv videoDriver{"SDL_VIDEODRIVER", "offscreen"};
+    // Frames are drawn without GL, whose drivers this test does not own.
+    testenv::ScopedEnv renderDriver{"SDL_RENDER_DRIVER", "software"};
 };
 
+// The configure mode ("wavelle", "wavelle /c") opens the GTK dialog: its runs, with and without
+// a display, are those of tests/e2e/linux_config.sh and tests/config_ui/native.
 TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheElevenSettingsOnce) {
-    for (const char* line : {"wavelle", "wavelle /c", "wavelle /c:1234", "wavelle /a 5678",
-                             "wavelle /x", "wavelle -"}) {
+    for (const char* line : {"wavelle /a 5678", "wavelle /x", "wavelle -"}) {
         unlink(IniPath().c_str());
         EXPECT_FALSE(Start(line)) << line;
         const std::string ini = Ini();
@@ -142,6 +152,54 @@ TEST_F(SaverAppStart, ARunStartsAndItsEndSavesTheTimeShown) {
     const std::string ini = Ini();
     EXPECT_NE(ini.find("TotalTime=2500"), std::string::npos) << ini;
     EXPECT_NE(ini.find("wLight="), std::string::npos);
+}
+
+// A stored speed outside the table, through a whole run: the saver runs at the standard 40 frames
+// a second and the file ends up holding the standard entry 0. The cursor is put back where the
+// run found it.
+TEST_F(SaverAppStart, AnUnknownSpeedRunsAtFortyFramesASecondAndIsStoredAsTheStandardOne) {
+    ASSERT_TRUE(std::filesystem::create_directories(configDir + "/Orvanta"));
+    {
+        std::ofstream out(IniPath());
+        out << "[Engine20]\nwFrameRate=7\neBPS=1\nTotalTime=10\n";
+    }
+    plat::FakeClock clock(90000);
+    plat::SetClockForTesting(&clock);
+    plat::FakeDesktop desktop;
+    desktop.cursor = plat::Point{55, 66};
+    plat::SetDesktopForTesting(&desktop);
+    plat::SetCommandLineForProcess("wavelle /s");
+    {
+        CSaverApp app;
+        ASSERT_TRUE(app.InitInstance());
+        plat::CWnd* wnd = app.m_pMainWnd;
+        ASSERT_NE(wnd, nullptr);
+        RunFrame(true);  // the first frame starts the engine, which sets the rate
+        EXPECT_EQ(framePeriod, 25u);
+        RunFrame(true);  // the new schedule's first frame is due at once
+        // One second of the clock, a millisecond at a time: forty frames.
+        int frames = 0;
+        for (int ms = 0; ms < 1000; ++ms) {
+            clock.Advance(1);
+            const std::uint32_t due = nextFrameTime;
+            RunFrame(true);
+            if (nextFrameTime != due) ++frames;
+        }
+        EXPECT_EQ(frames, 40);
+        desktop.cursor = plat::Point{300, 200};  // the mouse moved during the run
+        wnd->DestroyWindow();
+        plat::Msg msg;
+        while (plat::PeekMessage(msg, plat::PM_REMOVE)) {
+        }
+    }
+    plat::SetDesktopForTesting(nullptr);
+    plat::SetClockForTesting(nullptr);
+    EXPECT_EQ(desktop.cursor.x, 55);
+    EXPECT_EQ(desktop.cursor.y, 66);
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("\nwFrameRate=0\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\neBPS=1\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\nTotalTime=1010\n"), std::string::npos) << ini;
 }
 
 }  // namespace

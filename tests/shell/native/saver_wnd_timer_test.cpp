@@ -31,7 +31,7 @@ void Pump() {
 }
 
 TEST(SaverWndTimer, MovementCountsOnlyAfterTheSettlingTimeAndTheTimerFiresOnce) {
-    PrepareTestWindowing();
+    ScopedTestWindowing windowing;
     plat::FakeClock clock;
     plat::SetClockForTesting(&clock);
     int closes = 0;

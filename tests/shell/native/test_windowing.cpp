@@ -1,7 +1,20 @@
 #include "shell/test_windowing.h"
 
-#include <cstdlib>
+#include <memory>
+
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
+
+namespace {
+std::unique_ptr<testenv::ScopedEnv> videoDriver;
+}
 
 void PrepareTestWindowing() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!videoDriver)
+        videoDriver = std::make_unique<testenv::ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
+}
+
+void EndTestWindowing() {
+    testenv::ResetSdl();
+    videoDriver.reset();
 }

@@ -1,3 +1,4 @@
 #include "shell/test_windowing.h"
 
 void PrepareTestWindowing() {}
+void EndTestWindowing() {}

@@ -1,0 +1,69 @@
+#include "config_ui/win32/config_dialog.h"
+
+#include "config_ui/config_model.h"
+#include "config_ui/win32/about_dialog.h"
+#include "config_ui/win32/resource_ids.h"
+#include "platform/win32/wide_text.h"
+
+CConfigDialog::CConfigDialog() : winui::CDialog(config_ids::kConfigDialog) {}
+
+void CConfigDialog::DoDataExchange(winui::CDataExchange* dx) {
+    winui::DDX_Control(dx, config_ids::kTabControl, tabs);
+}
+
+BOOL CConfigDialog::OnInitDialog() {
+    winui::CDialog::OnInitDialog();
+    HANDLE icon =
+        ::LoadImageW(winui::ResourceModule(), MAKEINTRESOURCEW(config_ids::kAppIcon), IMAGE_ICON,
+                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    if (icon != nullptr) SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+
+    winui::CDialog* pages[3] = {&basicPage, &effectPage, &backgroundPage};
+    for (int i = 0; i < 3; ++i) {
+        // A page that cannot be made gets no tab; the others go on.
+        tabs.AddPage(
+            tabs.GetItemCount(),
+            TabPageInfo{pages[i], winui::Widen(config::kTabCaptions[i]), pages[i]->TemplateId()});
+    }
+    tabs.SetTabSize(true);
+    tabs.selectedTextColor = RGB(32, 32, 255);
+    tabs.normalTextColor = RGB(0, 0, 0);
+    tabs.boldSelected = true;
+    tabs.Invalidate(TRUE);
+    tabs.SelectPage(0);
+    return TRUE;
+}
+
+void CConfigDialog::OnOK() {
+    // A page whose window could not be made keeps its settings as they are.
+    config::DialogValues v = config::ValuesOf(SaverSettings);
+    if (basicPage.m_hWnd != nullptr) {
+        for (int i : {config::kForce, config::kSpeed, config::kGloss, config::kSmoothness}) {
+            v.choices[i] = basicPage.Selection(i);
+        }
+    }
+    if (effectPage.m_hWnd != nullptr) {
+        v.choices[config::kDropCount] = effectPage.drops.GetCurSel();
+        for (int i = 0; i < config::kFlagCount; ++i) v.flags[i] = effectPage.Checked(i);
+    }
+    if (backgroundPage.m_hWnd != nullptr) {
+        v.kind = backgroundPage.BackgroundKindFromRadios();
+        v.color = backgroundPage.colorButton.color;
+        v.path = backgroundPage.path.Path();
+    }
+    config::StoreOnOK(v, SaverSettings);
+    winui::CDialog::OnOK();
+}
+
+void CConfigDialog::OnAbout() {
+    CAboutDialog about(this);
+    about.DoModal();
+}
+
+bool CConfigDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == config_ids::kAboutButton && HIWORD(wParam) == BN_CLICKED) {
+        OnAbout();
+        return true;
+    }
+    return winui::CDialog::OnCommand(wParam, lParam);
+}

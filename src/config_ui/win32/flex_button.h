@@ -1,0 +1,62 @@
+// A flat, self-drawn push button over a dialog's button control: flat at rest, a thin raised
+// edge while the mouse is over it (it holds the mouse capture then), sunken while pressed; other
+// edge styles give a permanent thin or thick edge or none. A click is posted to the parent as
+// WM_COMMAND/BN_CLICKED. CColorButton shows a colour swatch instead of the caption.
+#pragma once
+
+#include "platform/win32/ui_gdi.h"
+#include "platform/win32/ui_wnd.h"
+
+class CFlexButton : public winui::CWnd {
+public:
+    static const winui::CRuntimeClass classCFlexButton;
+    const winui::CRuntimeClass* GetRuntimeClass() const override { return &classCFlexButton; }
+
+    enum Kind : int { kPush = 0, kCheck = 1, kRadio = 2 };
+    enum State : int { kNormal = 0, kHot, kPressed, kPressedOutside, kChecked, kDisabled };
+
+    int kind = kPush;
+    int checked = 0;
+    int pressed = 0;
+    int hot = 0;
+    int borderStyle = 0;  // 0 flat, 1 thin edge always, 2 thick edge, 3 no edge
+
+    virtual void OnMouseEnter() {}
+    virtual void OnMouseLeave() {}
+    virtual void DrawButton(winui::CDC* dc, int state, const RECT& rect);
+    virtual void DrawBackground(winui::CDC* dc, int state, const RECT& rect);
+    virtual void DrawContent(winui::CDC* dc, int state, const RECT& rect);
+    virtual void DrawFocus(winui::CDC* dc, int state, const RECT& rect);
+    virtual void DrawBorder(winui::CDC* dc, int state, const RECT& rect);
+
+    int GetState() const;
+    // 1 when `point` (client coordinates; the cursor when null) is inside the control.
+    int HitTest(const POINT* point = nullptr) const;
+    void UncheckGroup();
+    // The system colour `highlightIndex`, or halfway between `faceIndex` and white when the
+    // highlight is pure white.
+    static COLORREF LightColor(int highlightIndex, int faceIndex);
+    static COLORREF LightColorOf(COLORREF highlight, COLORREF face);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void PreSubclassWindow() override;
+
+private:
+    void Paint(HDC target);
+    void OnSetCursorMessage();
+    void OnMouseMove(POINT point);
+    void OnLButtonDown();
+    void OnLButtonUp(POINT point);
+    void OnCaptureChanged();
+    void OnSetFocus();
+    void OnKillFocus();
+};
+
+class CColorButton : public CFlexButton {
+public:
+    COLORREF color = 0;
+    int inset = 4;
+    void DrawContent(winui::CDC* dc, int state, const RECT& rect) override;
+};

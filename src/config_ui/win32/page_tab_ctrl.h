@@ -1,0 +1,45 @@
+// The tab control that hosts the configuration dialog's pages itself: each tab carries a child
+// dialog, the selected tab's page is shown in the display area and the others are hidden, and
+// the captions are drawn by the control (owner-drawn) in its own fonts and colours.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/ui_controls.h"
+#include "platform/win32/ui_dialog.h"
+#include "platform/win32/ui_gdi.h"
+
+// Sent to the page being left (answer 1 keeps it) and to the page about to be shown.
+inline constexpr UINT WM_PAGE_QUERYLEAVE = WM_USER + 300;
+inline constexpr UINT WM_PAGE_ACTIVATE = WM_USER + 301;
+
+struct TabPageInfo {
+    winui::CDialog* page;  // not yet created
+    std::wstring caption;
+    int templateId;
+};
+
+class CPageTabCtrl : public winui::CTabCtrl {
+public:
+    int previousIndex = -1;
+    COLORREF selectedTextColor = 0;
+    COLORREF normalTextColor = 0;
+    winui::CFont normalFont;
+    winui::CFont boldFont;
+    bool boldSelected = false;
+
+    bool AddPage(int index, const TabPageInfo& info);
+    winui::CDialog* GetPage(int index) const;
+    void SetTabSize(bool fixedHeight);
+    bool SelectPage(int index);
+
+    virtual void DrawItem(const DRAWITEMSTRUCT* dis);
+
+protected:
+    void PreSubclassWindow() override;
+    bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    LRESULT OnSelChanging();
+    LRESULT OnSelChange();
+};

@@ -1,0 +1,94 @@
+// The window-buffer path, where rendering is done in software anyway: the frame scaler draws
+// each frame straight into the window's own pixel buffer (X shared memory), and only what
+// changed is sent to the screen. No rendering pipeline at all.
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/sdl/presentation.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_state.h"
+
+namespace sdl {
+
+namespace {
+
+// Notes uncovered and re-shown windows, whose buffer must then be sent again whole.
+int WatchExposure(void*, SDL_Event* event) {
+    BufferState& b = Get().buffer;
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == b.exposedWindowId.load() &&
+        (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
+         event->window.event == SDL_WINDOWEVENT_SHOWN ||
+         event->window.event == SDL_WINDOWEVENT_RESTORED)) {
+        b.exposed = true;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// Set before anything asks for a window's buffer, and again after SDL_Quit has cleared all
+// hints: SDL would otherwise make an OpenGL texture behind the window's back wherever OpenGL
+// exists, even in software.
+bool SetBufferHint() {
+    return SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT) ==
+           SDL_TRUE;
+}
+[[maybe_unused]] const bool bufferHintSet = SetBufferHint();
+
+void StartBufferPath(SDL_Window* window) {
+    Get().buffer.exposedWindowId = SDL_GetWindowID(window);
+    // Added anew each time, since SDL forgets its watches when it is shut down.
+    SDL_DelEventWatch(WatchExposure, nullptr);
+    SDL_AddEventWatch(WatchExposure, nullptr);
+}
+
+// The bars are drawn, and everything sent, only when the buffer is new (first frame, a new
+// window size).
+void ShowInBuffer(SDL_Window* window, const Frame& frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+        return;
+    }
+    BufferState& buf = Get().buffer;
+    bool sendAll = buf.exposed.exchange(false);
+    const SDL_PixelFormat* layout = surface->format;
+    const ScalerTarget target{surface,        surface->pixels, surface->w,   surface->h,
+                              layout->format, frame.width,     frame.height, frame.format};
+    if (!(target == buf.target)) {
+        const SDL_Rect dst = FitRect(surface->w, surface->h, frame.width, frame.height);
+        if (!buf.scaler.Configure(frame.width, frame.height, frame.layout, dst,
+                                  layout->BytesPerPixel,
+                                  [layout](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                                      return SDL_MapRGB(layout, r, g, b);
+                                  })) {
+            // A buffer layout the scaler does not draw (3 bytes a pixel): the renderer then.
+            buf.unusable = true;
+            DropFramePath();
+            return;
+        }
+        buf.target = target;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(layout, 0, 0, 0));
+        sendAll = true;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const std::vector<SDL_Rect>& drawn =
+        buf.scaler.Draw(frame.pixels, frame.pitch, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (sendAll) {
+        SDL_UpdateWindowSurface(window);
+    } else if (!drawn.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+    }
+}
+
+void ForgetBufferPath() {
+    Get().buffer.target = ScalerTarget{};
+    Get().buffer.exposedWindowId = 0;
+}
+
+}  // namespace sdl

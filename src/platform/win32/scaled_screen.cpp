@@ -1,0 +1,215 @@
+// The screen of the scaled presentation: 16-bit frames stretched into the saver's window.
+#include <cstring>
+
+#include "platform/win32/ddraw_objects.h"
+
+namespace {
+// The seam's names, taken before ddraw.h makes macros of them.
+constexpr plat::Result kSurfaceLost = plat::DDERR_SURFACELOST;
+constexpr std::uint32_t kPixelFormatField = plat::DDSD_PIXELFORMAT;
+constexpr std::uint32_t kSizeFields = plat::DDSD_WIDTH | plat::DDSD_HEIGHT | plat::DDSD_PITCH;
+constexpr std::uint32_t kPrimaryCaps = plat::DDSCAPS_PRIMARYSURFACE;
+constexpr std::uint32_t kLockWait = plat::DDLOCK_WAIT;
+}  // namespace
+
+// After the seam headers: windows.h and ddraw.h define macros named like the seam's constants.
+#include <windows.h>
+
+#include <ddraw.h>
+
+namespace win32 {
+
+namespace {
+
+struct FrameInfo {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+};
+
+// The largest rectangle of the frame's aspect inside `area`, centred.
+RECT FitCentred(const RECT& area, int frameWidth, int frameHeight) {
+    const long w = area.right - area.left;
+    const long h = area.bottom - area.top;
+    long dw = w;
+    long dh = h;
+    if (static_cast<long long>(w) * frameHeight <= static_cast<long long>(h) * frameWidth) {
+        dh = static_cast<long>(static_cast<long long>(w) * frameHeight / frameWidth);
+    } else {
+        dw = static_cast<long>(static_cast<long long>(h) * frameWidth / frameHeight);
+    }
+    const long x = area.left + (w - dw) / 2;
+    const long y = area.top + (h - dh) / 2;
+    return RECT{x, y, x + dw, y + dh};
+}
+
+}  // namespace
+
+ScaledScreen::ScaledScreen(plat::WindowHandle window, IDirectDrawSurface* desktopPrimary)
+    : window_(window), desktopPrimary_(desktopPrimary) {
+    ReadDesktop(desktopWidth_, desktopHeight_, desktopBits_);
+}
+
+void ScaledScreen::ReadDesktop(int& width, int& height, int& bits) const {
+    width = ::GetSystemMetrics(SM_CXSCREEN);
+    height = ::GetSystemMetrics(SM_CYSCREEN);
+    bits = 0;
+    if (HDC screen = ::GetDC(nullptr)) {
+        bits = ::GetDeviceCaps(screen, BITSPIXEL);
+        ::ReleaseDC(nullptr, screen);
+    }
+}
+
+plat::Result ScaledScreen::BltFast(std::int32_t, std::int32_t, plat::Surface* src,
+                                   const plat::Rect* srcRect, std::uint32_t) {
+    if (src == nullptr) {
+        return plat::kGenericFailure;
+    }
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    ReadDesktop(width, height, bits);
+    if (width != desktopWidth_ || height != desktopHeight_ || bits != desktopBits_) {
+        return kSurfaceLost;
+    }
+    if (desktopPrimary_ != nullptr && desktopPrimary_->IsLost() == DDERR_SURFACELOST) {
+        return kSurfaceLost;
+    }
+    plat::SurfaceDesc format;
+    format.flags = kPixelFormatField;
+    if (src->GetSurfaceDesc(format) != plat::kOk || format.rgbBitCount != 16) {
+        return plat::kGenericFailure;
+    }
+    plat::SurfaceDesc locked;
+    plat::Result r = src->Lock(locked, kLockWait);
+    if (r != plat::kOk) {
+        return r;
+    }
+    plat::Rect area{0, 0, static_cast<std::int32_t>(locked.width),
+                    static_cast<std::int32_t>(locked.height)};
+    if (srcRect != nullptr) {
+        area.left = srcRect->left > 0 ? srcRect->left : 0;
+        area.top = srcRect->top > 0 ? srcRect->top : 0;
+        if (srcRect->right < area.right) area.right = srcRect->right;
+        if (srcRect->bottom < area.bottom) area.bottom = srcRect->bottom;
+    }
+    if (locked.surface == nullptr || area.right <= area.left || area.bottom <= area.top) {
+        src->Unlock();
+        return plat::kGenericFailure;
+    }
+    width_ = area.right - area.left;
+    height_ = area.bottom - area.top;
+    frame_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    const auto* base = static_cast<const unsigned char*>(locked.surface);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(&frame_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)],
+                    base + static_cast<std::ptrdiff_t>(area.top + y) * locked.pitch +
+                        static_cast<std::ptrdiff_t>(area.left) * 2,
+                    static_cast<std::size_t>(width_) * 2);
+    }
+    src->Unlock();
+    masks_[0] = format.redMask;
+    masks_[1] = format.greenMask;
+    masks_[2] = format.blueMask;
+    Show();
+    return plat::kOk;
+}
+
+void ScaledScreen::Show() {
+    HWND hwnd = ToHwnd(window_);
+    RECT client{};
+    if (width_ <= 0 || height_ <= 0 || !::GetClientRect(hwnd, &client)) {
+        return;
+    }
+    HDC dc = ::GetDC(hwnd);
+    if (dc == nullptr) {
+        return;
+    }
+    const RECT to = FitCentred(client, width_, height_);
+    auto* black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    const RECT bars[4] = {{client.left, client.top, client.right, to.top},
+                          {client.left, to.bottom, client.right, client.bottom},
+                          {client.left, to.top, to.left, to.bottom},
+                          {to.right, to.top, client.right, to.bottom}};
+    for (const RECT& bar : bars) {
+        if (bar.right > bar.left && bar.bottom > bar.top) ::FillRect(dc, &bar, black);
+    }
+    FrameInfo info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = width_;
+    info.header.biHeight = -height_;  // top-down rows
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 16;
+    info.header.biCompression = BI_BITFIELDS;
+    info.masks[0] = masks_[0];
+    info.masks[1] = masks_[1];
+    info.masks[2] = masks_[2];
+    // Whole pixels, no smoothing: each frame pixel becomes a block of the screen.
+    ::SetStretchBltMode(dc, COLORONCOLOR);
+    ::StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, width_,
+                    height_, frame_.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                    DIB_RGB_COLORS, SRCCOPY);
+    ::ReleaseDC(hwnd, dc);
+}
+
+plat::Result ScaledScreen::Lock(plat::SurfaceDesc& desc, std::uint32_t) {
+    if (frame_.empty()) {
+        return plat::kGenericFailure;
+    }
+    desc.flags = kSizeFields;
+    desc.width = static_cast<std::uint32_t>(width_);
+    desc.height = static_cast<std::uint32_t>(height_);
+    desc.pitch = width_ * 2;
+    desc.surface = frame_.data();
+    return plat::kOk;
+}
+
+plat::Result ScaledScreen::Unlock() {
+    return plat::kOk;
+}
+
+plat::Result ScaledScreen::Blt(const plat::Rect*, plat::Surface*, const plat::Rect*, std::uint32_t,
+                               std::uint32_t) {
+    return plat::kNotImplemented;
+}
+
+plat::Result ScaledScreen::SetColorKey(std::uint32_t, std::uint32_t) {
+    return plat::kNotImplemented;
+}
+
+plat::Result ScaledScreen::GetSurfaceDesc(plat::SurfaceDesc& desc) {
+    desc.caps = kPrimaryCaps;
+    desc.width = static_cast<std::uint32_t>(width_);
+    desc.height = static_cast<std::uint32_t>(height_);
+    desc.rgbBitCount = 16;
+    desc.redMask = masks_[0];
+    desc.greenMask = masks_[1];
+    desc.blueMask = masks_[2];
+    return plat::kOk;
+}
+
+plat::Result ScaledScreen::GetDC(plat::DrawContext*& dc) {
+    dc = nullptr;
+    return plat::kNotImplemented;
+}
+
+plat::Result ScaledScreen::ReleaseDC(plat::DrawContext*) {
+    return plat::kNotImplemented;
+}
+
+plat::Result ScaledScreen::Restore() {
+    // After a mode change of the desktop the window covers the primary monitor again.
+    ReadDesktop(desktopWidth_, desktopHeight_, desktopBits_);
+    ::SetWindowPos(ToHwnd(window_), HWND_TOPMOST, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                   ::GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
+    if (desktopPrimary_ != nullptr) {
+        return static_cast<plat::Result>(desktopPrimary_->Restore());
+    }
+    return plat::kOk;
+}
+
+void ScaledScreen::Release() {
+    if (desktopPrimary_ != nullptr) desktopPrimary_->Release();
+    delete this;
+}
+
+}  // namespace win32

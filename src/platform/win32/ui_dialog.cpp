@@ -1,0 +1,175 @@
+#include "platform/win32/ui_dialog.h"
+
+namespace winui {
+
+namespace {
+
+// The dialog whose window CreateDialogParam is making: its first message binds it.
+CDialog* creating = nullptr;
+
+bool IsKeyboardMessage(UINT message) {
+    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
+void CenterOver(HWND dialog, HWND owner) {
+    RECT area{};
+    if (owner != nullptr && ::IsWindowVisible(owner)) {
+        ::GetWindowRect(owner, &area);
+    } else {
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    RECT r{};
+    ::GetWindowRect(dialog, &r);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    int x = area.left + (area.right - area.left - w) / 2;
+    int y = area.top + (area.bottom - area.top - h) / 2;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+HINSTANCE ResourceModule() {
+    return ::GetModuleHandleW(nullptr);
+}
+
+INT_PTR CALLBACK DialogProc(HWND hwnd, UINT, WPARAM, LPARAM) {
+    // The object takes over the window at its first message; from then on the messages reach
+    // it through the subclassing and only come here as the dialog manager's default (FALSE).
+    if (CWnd::FromHandlePermanent(hwnd) == nullptr && creating != nullptr) {
+        CDialog* dialog = creating;
+        creating = nullptr;
+        dialog->AttachSubclassed(hwnd);
+    }
+    return FALSE;
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (dx == nullptr || dx->dialog == nullptr || control.m_hWnd != nullptr) return;
+    control.SubclassDlgItem(id, dx->dialog);
+}
+
+CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId), parent_(parent) {}
+
+CDialog::~CDialog() {
+    if (m_hWnd != nullptr) {
+        HWND hwnd = UnsubclassWindow();
+        ::DestroyWindow(hwnd);
+    }
+}
+
+bool CDialog::MakeWindow(HWND parent) {
+    if (m_hWnd != nullptr) return false;
+    creating = this;
+    HWND hwnd = ::CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(templateId_), parent,
+                                     &DialogProc, 0);
+    if (creating == this) creating = nullptr;
+    if (hwnd == nullptr) {
+        if (m_hWnd != nullptr) UnsubclassWindow();
+        return false;
+    }
+    return m_hWnd == hwnd;
+}
+
+bool CDialog::Create(int templateId, CWnd* parent) {
+    templateId_ = templateId;
+    parent_ = parent;
+    return MakeWindow(parent != nullptr ? parent->m_hWnd : nullptr);
+}
+
+INT_PTR CDialog::DoModal() {
+    HWND owner = parent_ != nullptr ? parent_->m_hWnd : nullptr;
+    result_ = -1;
+    if (!MakeWindow(owner)) return -1;
+    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
+    if (disableOwner) ::EnableWindow(owner, FALSE);
+    CenterOver(m_hWnd, owner);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+
+    inModalLoop_ = true;
+    MSG msg;
+    while (inModalLoop_) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+            break;
+        }
+        if (got < 0) break;
+        bool taken = false;
+        for (HWND h = msg.hwnd; h != nullptr && !taken; h = ::GetParent(h)) {
+            CWnd* wnd = FromHandlePermanent(h);
+            if (wnd != nullptr && wnd->PreTranslateMessage(&msg)) taken = true;
+            if (h == m_hWnd) break;
+        }
+        if (!taken) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    inModalLoop_ = false;
+
+    if (disableOwner) ::EnableWindow(owner, TRUE);
+    if (m_hWnd != nullptr) {
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (owner != nullptr) ::SetActiveWindow(owner);
+        ::DestroyWindow(m_hWnd);
+    }
+    return result_;
+}
+
+void CDialog::EndDialog(INT_PTR result) {
+    result_ = result;
+    if (inModalLoop_) {
+        inModalLoop_ = false;
+        if (m_hWnd != nullptr) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wakes the loop
+    }
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(false);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(true)) return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange dx{this, saveAndValidate};
+    DoDataExchange(&dx);
+    return true;
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return OnInitDialog();
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+    if (m_hWnd == nullptr || !IsKeyboardMessage(msg->message)) return FALSE;
+    return ::IsDialogMessageW(m_hWnd, msg);
+}
+
+bool CDialog::OnCommand(WPARAM wParam, LPARAM) {
+    if (HIWORD(wParam) != BN_CLICKED) return false;
+    switch (LOWORD(wParam)) {
+        case IDOK:
+            OnOK();
+            return true;
+        case IDCANCEL:
+            OnCancel();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace winui

@@ -1,0 +1,312 @@
+#include "shell/program_options.h"
+
+#include <optional>
+
+#include "platform/types.h"
+#include "shell/saver_app.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: wavelle [OPTION]... [MODE]\n"
+    "A water screen saver: drops fall on a water surface and the picture beneath is refracted.\n"
+    "\n"
+    "Modes (each letter may follow \"/\" or \"-\", in either case):\n"
+    "  s             run the saver full screen\n"
+    "  p HANDLE      draw the preview into the X window HANDLE (decimal); also l\n"
+    "  c [HANDLE]    configure (also with no mode at all)\n"
+    "  a HANDLE      change the screen-saver password\n"
+    "\n"
+    "Ways to run:\n"
+    "  --window      run the saver in a 640x480 window instead of the full screen\n"
+    "  --root        draw the water into the root window, or into the window named by\n"
+    "                $XSCREENSAVER_WINDOW when it is set (an xscreensaver hack)\n"
+    "  --window-id ID\n"
+    "                draw the water into the X window ID (decimal or 0x hexadecimal)\n"
+    "  --snapshot OUT.bmp [--frames N] [--seed S]\n"
+    "                run the saver without a window and write its last frame to OUT.bmp\n"
+    "\n"
+    "Settings for this run only (the stored settings are left as they are):\n"
+    "  --light N     gloss, 0 to 7 (0: standard)\n"
+    "  --smooth N    smoothness, 0 to 4\n"
+    "  --speed N     speed, 0 to 4\n"
+    "  --force N     force of the waves, 0 to 4\n"
+    "  --drops N     number of drops, 0 to 4\n"
+    "  --random, --no-random     drops at random points, or not\n"
+    "  --center, --no-center     drops at the centre, or not\n"
+    "  --corner, --no-corner     drops at the four corners, or not\n"
+    "  --background beach|marine|picture|color\n"
+    "                the picture under the water\n"
+    "  --picture PATH\n"
+    "                the picture file (BMP, JPEG or GIF) of --background picture\n"
+    "  --color '#RRGGBB'\n"
+    "                the background colour, also around a picture\n"
+    "\n"
+    "  --help        show this text and exit\n"
+    "  --version     show the version and exit\n";
+
+constexpr long long kMaxFrames = 1000000;
+
+// Digits only, no sign or blank, at most `hi`.
+bool ParseCount(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty() || text.size() > 10) return false;
+    long long v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" as the colour value 0x00BBGGRR.
+bool ParseColour(const std::string& text, std::uint32_t& out) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    std::uint32_t rgb = 0;
+    for (size_t i = 1; i < 7; ++i) {
+        const int d = HexDigit(text[i]);
+        if (d < 0) return false;
+        rgb = rgb << 4 | static_cast<std::uint32_t>(d);
+    }
+    out = (rgb >> 16 & 0xFFu) | (rgb & 0xFF00u) | (rgb & 0xFFu) << 16;
+    return true;
+}
+
+enum class Kind { kFlag, kValue };
+
+struct OptionSpec {
+    const char* name;
+    Kind kind;
+};
+
+const OptionSpec kOptions[] = {
+    {"--help", Kind::kFlag},      {"--version", Kind::kFlag},     {"--window", Kind::kFlag},
+    {"--root", Kind::kFlag},      {"--window-id", Kind::kValue},  {"--snapshot", Kind::kValue},
+    {"--frames", Kind::kValue},   {"--seed", Kind::kValue},       {"--light", Kind::kValue},
+    {"--smooth", Kind::kValue},   {"--speed", Kind::kValue},      {"--force", Kind::kValue},
+    {"--drops", Kind::kValue},    {"--random", Kind::kFlag},      {"--no-random", Kind::kFlag},
+    {"--center", Kind::kFlag},    {"--no-center", Kind::kFlag},   {"--corner", Kind::kFlag},
+    {"--no-corner", Kind::kFlag}, {"--background", Kind::kValue}, {"--picture", Kind::kValue},
+    {"--color", Kind::kValue},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const OptionSpec& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// One option and its value into `out`; false with the message in `error`.
+bool Apply(const std::string& name, const std::string& value, ProgramOptions& out, bool& frames,
+           bool& seed, std::string& error) {
+    SettingsOverrides& o = out.overrides;
+    long long n = 0;
+    const auto choice = [&](std::optional<std::int32_t>& field, long long hi) {
+        if (!ParseCount(value, 0, hi, n)) {
+            error = name + " needs a whole number from 0 to " + std::to_string(hi);
+            return false;
+        }
+        field = static_cast<std::int32_t>(n);
+        return true;
+    };
+    if (name == "--window") {
+        out.windowed = true;
+    } else if (name == "--root") {
+        out.root = true;
+    } else if (name == "--window-id") {
+        if (!ParseWindowId(value, out.windowId)) {
+            error = "--window-id needs an X window id, decimal or 0x hexadecimal";
+            return false;
+        }
+    } else if (name == "--snapshot") {
+        if (value.empty()) {
+            error = "--snapshot needs the name of the BMP file to write";
+            return false;
+        }
+        out.snapshot.outPath = value;
+        out.action = ProgramAction::kSnapshot;
+    } else if (name == "--frames") {
+        if (!ParseCount(value, 1, kMaxFrames, n)) {
+            error = "--frames needs a whole number from 1 to 1000000";
+            return false;
+        }
+        out.snapshot.frames = static_cast<int>(n);
+        frames = true;
+    } else if (name == "--seed") {
+        if (!ParseCount(value, 0, 0xFFFFFFFFll, n)) {
+            error = "--seed needs a whole number from 0 to 4294967295";
+            return false;
+        }
+        out.snapshot.seeded = true;
+        out.snapshot.seed = static_cast<std::uint32_t>(n);
+        seed = true;
+    } else if (name == "--light") {
+        return choice(o.wLight, 7);
+    } else if (name == "--smooth") {
+        return choice(o.wSmooth, 4);
+    } else if (name == "--speed") {
+        return choice(o.wFrameRate, 4);
+    } else if (name == "--force") {
+        return choice(o.wDecay, 4);
+    } else if (name == "--drops") {
+        return choice(o.eBPS, 4);
+    } else if (name == "--random" || name == "--no-random") {
+        o.eRandom = name == "--random" ? 1 : 0;
+    } else if (name == "--center" || name == "--no-center") {
+        o.eCenter = name == "--center" ? 1 : 0;
+    } else if (name == "--corner" || name == "--no-corner") {
+        o.eCorner = name == "--corner" ? 1 : 0;
+    } else if (name == "--background") {
+        static const char* const kinds[] = {"beach", "marine", "picture", "color"};
+        for (int k = 0; k < 4; ++k) {
+            if (value == kinds[k]) {
+                o.bkType = k;
+                return true;
+            }
+        }
+        error = "--background needs one of beach, marine, picture, color";
+        return false;
+    } else if (name == "--picture") {
+        if (value.empty()) {
+            error = "--picture needs the path of a picture file";
+            return false;
+        }
+        o.bkImagePath = value;
+    } else if (name == "--color") {
+        std::uint32_t colour = 0;
+        if (!ParseColour(value, colour)) {
+            error = "--color needs a colour written #RRGGBB";
+            return false;
+        }
+        o.bkColor = colour;
+    }
+    return true;
+}
+
+// The mode the remaining words name, as the Windows-style command line reads them.
+int ModeOfWords(const std::vector<std::string>& words) {
+    std::string line = "wavelle";
+    for (const std::string& w : words) line += ' ' + w;
+    plat::WindowHandle handle = 0;
+    return CSaverApp::ParseCommandLine(line.c_str(), handle);
+}
+
+}  // namespace
+
+bool ParseWindowId(const std::string& text, std::uint32_t& out) {
+    std::uint64_t v = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (text.size() > 10) return false;
+        for (size_t i = 2; i < text.size(); ++i) {
+            const int d = HexDigit(text[i]);
+            if (d < 0) return false;
+            v = v << 4 | static_cast<std::uint64_t>(d);
+        }
+    } else {
+        long long n = 0;
+        if (!ParseCount(text, 0, 0xFFFFFFFFll, n)) return false;
+        v = static_cast<std::uint64_t>(n);
+    }
+    if (v == 0 || v > 0xFFFFFFFFu) return false;
+    out = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+const char* ProgramUsage() {
+    return kUsage;
+}
+
+bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out,
+                         std::string& error) {
+    out = ProgramOptions();
+    error.clear();
+    // --help and --version answer whatever else is there.
+    for (const std::string& a : args) {
+        if (a == "--help") {
+            out.action = ProgramAction::kHelp;
+            return true;
+        }
+        if (a == "--version") {
+            out.action = ProgramAction::kVersion;
+            return true;
+        }
+    }
+    bool frames = false;
+    bool seed = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+            out.modeWords.push_back(arg);
+            continue;
+        }
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) {
+            error = "unknown option " + name;
+            return false;
+        }
+        std::string value;
+        if (spec->kind == Kind::kFlag) {
+            if (eq != std::string::npos) {
+                error = name + " takes no value";
+                return false;
+            }
+        } else if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = name + " needs a value";
+            return false;
+        }
+        if (!Apply(name, value, out, frames, seed, error)) return false;
+    }
+
+    const bool hack = out.root || out.windowId != 0;
+    if (out.action == ProgramAction::kSnapshot) {
+        if (out.windowed || hack || !out.modeWords.empty()) {
+            error = "--snapshot runs without a window and takes no other mode";
+            return false;
+        }
+        return true;
+    }
+    if (frames || seed) {
+        error = std::string(frames ? "--frames" : "--seed") + " goes only with --snapshot";
+        return false;
+    }
+    if (hack) {
+        // xscreensaver's settings program previews a hack by adding --window-id to its
+        // command, which already says --root: the window named by its id wins.
+        if (out.windowId != 0) out.root = false;
+        if (out.windowed || !out.modeWords.empty()) {
+            error = std::string(out.root ? "--root" : "--window-id") +
+                    " draws into another program's window and takes no other mode";
+            return false;
+        }
+        out.action = ProgramAction::kHack;
+        return true;
+    }
+    // A window of its own is for a saver run: --window alone means one.
+    if (out.windowed && out.modeWords.empty()) out.modeWords.push_back("/s");
+    const bool run = ModeOfWords(out.modeWords) == kModeRun;
+    if (out.windowed && !run) {
+        error = "--window runs the saver and takes no other mode";
+        return false;
+    }
+    if (out.overrides.Any() && !run) {
+        error =
+            "the settings options go only with a saver run (/s, --window, --root, "
+            "--window-id, --snapshot)";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,576 @@
+// The configuration dialog on real windows with the real registry: the settings are loaded from
+// the registry, the dialog is driven by messages from inside its own message loop, and what the
+// shell saves afterwards is read back from the registry.
+#include "config_ui/win32/config_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config_ui/config_model.h"
+#include "config_ui/win32/about_dialog.h"
+#include "config_ui/win32/dialog_driver.h"
+#include "platform/profile_store.h"
+#include "platform/win32/wide_text.h"
+#include "settings/settings.h"
+
+namespace {
+
+using dlgtest::Click;
+using dlgtest::RunWithSteps;
+using dlgtest::Step;
+using winui::Widen;
+
+constexpr const char* kCompany = "OrvantaDialogTest";
+constexpr const char* kKey = "Software\\OrvantaDialogTest\\Wavelle\\Engine20";
+
+void DeleteTree(HKEY parent, const char* name) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(parent, name, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
+    char child[256];
+    for (;;) {
+        DWORD length = sizeof child;
+        if (::RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        DeleteTree(key, child);
+    }
+    ::RegCloseKey(key);
+    ::RegDeleteKeyA(parent, name);
+}
+
+// A stored value of `type`, or nothing.
+bool Query(const char* name, DWORD wanted, std::vector<BYTE>& data) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, size = 0;
+    bool ok = ::RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+              type == wanted;
+    if (ok) {
+        data.assign(size + 1, 0);
+        ok = ::RegQueryValueExA(key, name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS;
+    }
+    ::RegCloseKey(key);
+    return ok;
+}
+
+class ConfigDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dlgtest::InitControls();
+        DeleteTree(HKEY_CURRENT_USER, "Software\\OrvantaDialogTest");
+        plat::SetAppProfile(plat::OpenUserProfile(kCompany, "Wavelle"));
+        SaverSettings = SaverSettingsRecord{};
+    }
+    void TearDown() override {
+        plat::SetAppProfile(nullptr);
+        DeleteTree(HKEY_CURRENT_USER, "Software\\OrvantaDialogTest");
+        SaverSettings = SaverSettingsRecord{};
+    }
+
+    static void Store(const char* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                    &key, nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                         sizeof value);
+        ::RegCloseKey(key);
+    }
+    static void Store(const char* name, const std::string& text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                    &key, nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1));
+        ::RegCloseKey(key);
+    }
+    // A stored DWORD, or -12345 when missing.
+    static long Stored(const char* name) {
+        std::vector<BYTE> data;
+        if (!Query(name, REG_DWORD, data) || data.size() < 4) return -12345;
+        std::int32_t value = 0;
+        std::memcpy(&value, data.data(), sizeof value);
+        return value;
+    }
+    static std::string StoredText(const char* name) {
+        std::vector<BYTE> data;
+        if (!Query(name, REG_SZ, data)) return "<missing>";
+        return reinterpret_cast<const char*>(data.data());
+    }
+
+    // Loads the settings, runs the dialog with `steps` (the last ends it), then saves as the
+    // shell does. Returns the dialog's result.
+    INT_PTR RunDialog(const std::vector<Step>& steps) {
+        LoadSettings();
+        INT_PTR result = 0;
+        RunWithSteps(steps, [&] { result = dialog->DoModal(); });
+        SaveSettings();
+        return result;
+    }
+
+    HWND Button(int id) const { return ::GetDlgItem(dialog->m_hWnd, id); }
+    Step Press(int id) {
+        return [this, id] { Click(Button(id)); };
+    }
+    static void Select(winui::CComboBox& combo, int index) {
+        combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index));
+    }
+
+    std::unique_ptr<CConfigDialog> dialog = std::make_unique<CConfigDialog>();
+};
+
+TEST_F(ConfigDialogTest, OpensWithThreeTabsCaptionAndTemplateTextsOfTheModel) {
+    RunDialog({[this] {
+                   EXPECT_EQ(dlgtest::Text(dialog->m_hWnd), Widen(config::kDialogCaption));
+                   ASSERT_EQ(dialog->tabs.GetItemCount(), 3);
+                   for (int i = 0; i < 3; ++i) {
+                       wchar_t text[64] = {};
+                       TCITEMW item{};
+                       item.mask = TCIF_TEXT;
+                       item.pszText = text;
+                       item.cchTextMax = 63;
+                       dialog->tabs.SendMessage(TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+                       EXPECT_EQ(std::wstring(text), Widen(config::kTabCaptions[i])) << i;
+                   }
+                   EXPECT_EQ(dialog->tabs.GetCurSel(), 0);
+                   EXPECT_TRUE(::IsWindowVisible(dialog->basicPage.m_hWnd));
+                   EXPECT_FALSE(::IsWindowVisible(dialog->effectPage.m_hWnd));
+                   EXPECT_FALSE(::IsWindowVisible(dialog->backgroundPage.m_hWnd));
+                   EXPECT_EQ(::GetParent(dialog->basicPage.m_hWnd), dialog->tabs.m_hWnd);
+                   EXPECT_EQ(dlgtest::Text(Button(IDCANCEL)), L"キャンセル");
+                   EXPECT_EQ(dlgtest::Text(Button(3)), L"バージョン情報");
+                   // The lists hold the model's items in its order.
+                   for (int c = 0; c < config::kChoiceCount; ++c) {
+                       winui::CComboBox* combo = c == config::kDropCount
+                                                     ? &dialog->effectPage.drops
+                                                     : dialog->basicPage.ComboFor(c);
+                       const config::ChoiceList& list = config::Choice(c);
+                       ASSERT_EQ(combo->GetCount(), list.count) << c;
+                       for (int i = 0; i < list.count; ++i) {
+                           EXPECT_EQ(combo->GetLBText(i), Widen(list.items[i])) << c << " " << i;
+                       }
+                       EXPECT_EQ(::GetDlgCtrlID(combo->m_hWnd), list.controlId);
+                   }
+                   for (int f = 0; f < config::kFlagCount; ++f) {
+                       EXPECT_EQ(dlgtest::Text(dialog->effectPage.BoxFor(f)->m_hWnd),
+                                 Widen(config::Flag(f).label));
+                   }
+                   for (int k = 0; k < config::kBackgroundKinds; ++k) {
+                       EXPECT_EQ(dlgtest::Text(dialog->backgroundPage.radios[k].m_hWnd),
+                                 Widen(config::kBackgroundLabels[k]));
+                   }
+                   EXPECT_EQ(dlgtest::Text(dialog->backgroundPage.browse.m_hWnd), L"…");
+               },
+               Press(IDCANCEL)});
+}
+
+TEST_F(ConfigDialogTest, CancelKeepsTheLoadedValuesButTheResetOfOutOfRangeOnesIsSaved) {
+    Store("wLight", 8);
+    Store("wSmooth", 5);
+    Store("wFrameRate", 3);
+    Store("wDecay", static_cast<DWORD>(-1));
+    Store("eBPS", 2);
+    Store("eRandom", 0);
+    Store("eCenter", 1);
+    Store("eCorner", 2);
+    Store("bkType", 5);
+    Store("bkImagePath", std::string("C:\\pics\\sea.jpg"));
+    Store("bkColor", 0x00123456);
+    const INT_PTR result = RunDialog({
+        [this] {
+            EXPECT_EQ(dialog->basicPage.light.GetCurSel(), 0);
+            EXPECT_EQ(dialog->basicPage.light.GetLBText(0), L"(標準)");
+            EXPECT_EQ(dialog->basicPage.smooth.GetCurSel(), 0);
+            EXPECT_EQ(dialog->basicPage.speed.GetCurSel(), 3);
+            EXPECT_EQ(dialog->basicPage.decay.GetCurSel(), 0);
+            EXPECT_EQ(dialog->effectPage.drops.GetCurSel(), 2);
+            EXPECT_EQ(dialog->effectPage.random.GetCheck(), BST_UNCHECKED);
+            EXPECT_EQ(dialog->effectPage.center.GetCheck(), BST_CHECKED);
+            EXPECT_EQ(dialog->effectPage.corner.GetCheck(), BST_CHECKED);
+            EXPECT_EQ(dialog->backgroundPage.radios[0].GetCheck(), BST_CHECKED);
+            EXPECT_EQ(dialog->backgroundPage.path.Path(), "C:\\pics\\sea.jpg");
+            EXPECT_EQ(dialog->backgroundPage.colorButton.color, 0x00123456u);
+            // Edits that Cancel throws away.
+            Select(dialog->basicPage.light, 5);
+            Select(dialog->effectPage.drops, 4);
+            Click(dialog->effectPage.center.m_hWnd);
+        },
+        Press(IDCANCEL),
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Stored("wLight"), 0);
+    EXPECT_EQ(Stored("wSmooth"), 0);
+    EXPECT_EQ(Stored("wFrameRate"), 3);
+    EXPECT_EQ(Stored("wDecay"), 0);
+    EXPECT_EQ(Stored("eBPS"), 2);
+    EXPECT_EQ(Stored("eRandom"), 0);
+    EXPECT_EQ(Stored("eCenter"), 1);
+    EXPECT_EQ(Stored("eCorner"), 2);  // flags are not rewritten by opening
+    EXPECT_EQ(Stored("bkType"), 0);
+    EXPECT_EQ(StoredText("bkImagePath"), "C:\\pics\\sea.jpg");
+    EXPECT_EQ(Stored("bkColor"), 0x00123456);
+    EXPECT_EQ(Stored("TotalTime"), -12345);
+}
+
+TEST_F(ConfigDialogTest, OkStoresTheEditsOfEveryPageAfterTabSwitches) {
+    Store("eRandom", 1);
+    const INT_PTR result = RunDialog({
+        [this] {
+            Select(dialog->basicPage.light, 7);
+            EXPECT_EQ(dialog->basicPage.light.GetLBText(7), L"青と緑成分のみつや出し");
+            Select(dialog->basicPage.smooth, 4);
+            Select(dialog->basicPage.speed, 1);
+            Select(dialog->basicPage.decay, 2);
+            EXPECT_TRUE(dialog->tabs.SelectPage(1));
+        },
+        [this] {
+            EXPECT_TRUE(::IsWindowVisible(dialog->effectPage.m_hWnd));
+            EXPECT_FALSE(::IsWindowVisible(dialog->basicPage.m_hWnd));
+            Select(dialog->effectPage.drops, 4);
+            Click(dialog->effectPage.random.m_hWnd);
+            Click(dialog->effectPage.corner.m_hWnd);
+            EXPECT_TRUE(dialog->tabs.SelectPage(2));
+        },
+        [this] {
+            Click(dialog->backgroundPage.radios[3].m_hWnd);
+            dialog->backgroundPage.colorButton.color = RGB(1, 2, 3);
+            for (int i : {0, 1, 2, 0, 1}) EXPECT_TRUE(dialog->tabs.SelectPage(i));
+        },
+        Press(IDOK),
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored("wLight"), 7);
+    EXPECT_EQ(Stored("wSmooth"), 4);
+    EXPECT_EQ(Stored("wFrameRate"), 1);
+    EXPECT_EQ(Stored("wDecay"), 2);
+    EXPECT_EQ(Stored("eBPS"), 4);
+    EXPECT_EQ(Stored("eRandom"), 0);
+    EXPECT_EQ(Stored("eCenter"), 0);
+    EXPECT_EQ(Stored("eCorner"), 1);
+    EXPECT_EQ(Stored("bkType"), 3);
+    EXPECT_EQ(Stored("bkColor"), RGB(1, 2, 3));
+    EXPECT_EQ(StoredText("bkImagePath"), "");
+}
+
+TEST_F(ConfigDialogTest, DropPlacesAreStoredAsZeroOrOne) {
+    struct Case {
+        DWORD random, center, corner;
+        bool clickAll;
+        long expected[3];
+    };
+    const Case cases[] = {
+        {1, 0, 2, false, {1, 0, 1}},  // a stored 2 shows checked and is stored as 1
+        {1, 1, 1, true, {0, 0, 0}},   // none checked is accepted
+    };
+    for (const Case& c : cases) {
+        Store("eRandom", c.random);
+        Store("eCenter", c.center);
+        Store("eCorner", c.corner);
+        RunDialog({
+            [this, c] {
+                EXPECT_EQ(dialog->effectPage.corner.GetCheck(),
+                          c.corner ? BST_CHECKED : BST_UNCHECKED);
+                dialog->tabs.SelectPage(1);
+                if (c.clickAll) {
+                    for (int f = 0; f < config::kFlagCount; ++f) {
+                        Click(dialog->effectPage.BoxFor(f)->m_hWnd);
+                    }
+                }
+            },
+            Press(IDOK),
+        });
+        EXPECT_EQ(Stored("eRandom"), c.expected[0]);
+        EXPECT_EQ(Stored("eCenter"), c.expected[1]);
+        EXPECT_EQ(Stored("eCorner"), c.expected[2]);
+    }
+}
+
+TEST_F(ConfigDialogTest, TheBackgroundKindSetsWhichControlsAreEnabled) {
+    struct Row {
+        int radio;
+        bool color, picture, path, browse;
+    };
+    const Row rows[] = {
+        {0, false, false, false, false},
+        {1, false, false, false, false},
+        {2, true, true, true, true},
+        {3, true, false, false, false},
+    };
+    RunDialog({
+        [this, &rows] {
+            CBackgroundPage& page = dialog->backgroundPage;
+            dialog->tabs.SelectPage(2);
+            for (const Row& row : rows) {
+                Click(page.radios[row.radio].m_hWnd);
+                EXPECT_EQ(page.BackgroundKindFromRadios(), row.radio);
+                EXPECT_EQ(::IsWindowEnabled(page.colorLabel.m_hWnd) != 0, row.color) << row.radio;
+                EXPECT_EQ(::IsWindowEnabled(page.colorButton.m_hWnd) != 0, row.color);
+                EXPECT_EQ(::IsWindowEnabled(page.pictureLabel.m_hWnd) != 0, row.picture);
+                EXPECT_EQ(page.path.enabledLook, row.path);
+                EXPECT_TRUE(::IsWindowEnabled(page.path.m_hWnd));  // only its look changes
+                EXPECT_EQ(::IsWindowEnabled(page.browse.m_hWnd) != 0, row.browse);
+                EXPECT_EQ(page.browse.borderStyle, 1);
+            }
+            // No radio checked counts as the solid colour.
+            for (auto& radio : page.radios) radio.SetCheck(BST_UNCHECKED);
+            EXPECT_EQ(page.BackgroundKindFromRadios(), 3);
+        },
+        Press(IDOK),
+    });
+    EXPECT_EQ(Stored("bkType"), 3);
+}
+
+TEST_F(ConfigDialogTest, StoredKindFiveOpensAsTheFirstPictureAndAPathOfAnyLengthIsKept) {
+    std::string longPath = "C:\\";
+    for (int i = 0; i < 40; ++i) longPath += "folder" + std::to_string(i) + "\\";
+    longPath += "picture.jpg";
+    ASSERT_GT(longPath.size(), 300u);
+    Store("bkType", 5);
+    Store("bkImagePath", longPath);
+    RunDialog({
+        [this, &longPath] {
+            EXPECT_EQ(SaverSettings.bkType, 0);
+            EXPECT_EQ(dialog->backgroundPage.radios[0].GetCheck(), BST_CHECKED);
+            EXPECT_EQ(dialog->backgroundPage.path.Path(), longPath);
+            dialog->tabs.SelectPage(2);
+            Click(dialog->backgroundPage.radios[2].m_hWnd);
+        },
+        Press(IDOK),
+    });
+    EXPECT_EQ(Stored("bkType"), 2);
+    EXPECT_EQ(StoredText("bkImagePath"), longPath);
+}
+
+TEST_F(ConfigDialogTest, TheFileDialogLeavesTheCurrentDirectoryAsItWas) {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"wavelle_dialog_test";
+    const std::wstring pictures = root + L"\\pictures";
+    const std::wstring elsewhere = root + L"\\elsewhere";
+    ::CreateDirectoryW(root.c_str(), nullptr);
+    ::CreateDirectoryW(pictures.c_str(), nullptr);
+    ::CreateDirectoryW(elsewhere.c_str(), nullptr);
+    const std::wstring picture = pictures + L"\\sea.bmp";
+    HANDLE file = ::CreateFileW(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+    wchar_t before[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, before);
+    ::SetCurrentDirectoryW(elsewhere.c_str());
+    const auto cwd = [] {
+        wchar_t dir[MAX_PATH] = {};
+        ::GetCurrentDirectoryW(MAX_PATH, dir);
+        return std::wstring(dir);
+    };
+    const std::string stored = winui::NarrowAnsi(pictures) + "\\old.bmp";
+
+    for (const int answer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(answer == IDOK ? "confirmed" : "cancelled");
+        Store("bkType", 2);
+        Store("bkImagePath", stored);
+        dialog = std::make_unique<CConfigDialog>();
+        std::wstring seenDir, seenClass;
+        RunWithSteps({
+                         [this] {
+                             dialog->tabs.SelectPage(2);
+                             Click(dialog->backgroundPage.browse.m_hWnd);  // posts the click
+                         },
+                         [&] {
+                             // Inside the file dialog: it was opened in the picture's folder, with
+                             // the picture's name; choose the file that exists there, or cancel.
+                             HWND chooser = dlgtest::ActiveDialog();
+                             ASSERT_NE(chooser, nullptr);
+                             ASSERT_NE(chooser, dialog->m_hWnd);
+                             seenDir = cwd();
+                             if (answer == IDOK) {
+                                 // The file name field: an edit (edt1) or a combo box (cmb13).
+                                 HWND edit = ::GetDlgItem(chooser, 0x480);
+                                 if (edit == nullptr) edit = ::GetDlgItem(chooser, 0x47c);
+                                 while (edit != nullptr && dlgtest::ClassOf(edit) != L"Edit") {
+                                     edit = ::FindWindowExW(edit, nullptr, nullptr, nullptr);
+                                 }
+                                 ASSERT_NE(edit, nullptr);
+                                 EXPECT_EQ(dlgtest::Text(edit), L"old.bmp");
+                                 ::SetWindowTextW(edit, L"sea.bmp");
+                             }
+                             ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                         },
+                         [&] {
+                             EXPECT_EQ(cwd(), elsewhere);
+                             Click(Button(IDOK));
+                         },
+                     },
+                     [&] {
+                         LoadSettings();
+                         dialog->DoModal();
+                         SaveSettings();
+                     });
+        EXPECT_EQ(seenDir, pictures);
+        EXPECT_EQ(cwd(), elsewhere);
+        EXPECT_EQ(StoredText("bkImagePath"), answer == IDOK ? winui::NarrowAnsi(picture) : stored);
+    }
+    ::SetCurrentDirectoryW(before);
+    ::DeleteFileW(picture.c_str());
+    ::RemoveDirectoryW(pictures.c_str());
+    ::RemoveDirectoryW(elsewhere.c_str());
+    ::RemoveDirectoryW(root.c_str());
+}
+
+TEST_F(ConfigDialogTest, AnEmptyPathOpensTheFileDialogHereWithNoName) {
+    wchar_t here[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, here);
+    std::wstring seenDir, seenName = L"<none>";
+    Store("bkType", 2);
+    RunDialog({
+        [this] {
+            dialog->tabs.SelectPage(2);
+            Click(dialog->backgroundPage.browse.m_hWnd);
+        },
+        [&] {
+            HWND chooser = dlgtest::ActiveDialog();
+            ASSERT_NE(chooser, nullptr);
+            wchar_t dir[MAX_PATH] = {};
+            ::GetCurrentDirectoryW(MAX_PATH, dir);
+            seenDir = dir;
+            HWND edit = ::GetDlgItem(chooser, 0x480);
+            if (edit == nullptr) edit = ::GetDlgItem(chooser, 0x47c);
+            while (edit != nullptr && dlgtest::ClassOf(edit) != L"Edit") {
+                edit = ::FindWindowExW(edit, nullptr, nullptr, nullptr);
+            }
+            if (edit != nullptr) seenName = dlgtest::Text(edit);
+            ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+        Press(IDOK),
+    });
+    EXPECT_EQ(seenDir, std::wstring(here));
+    EXPECT_EQ(seenName, L"");
+    EXPECT_EQ(Stored("bkType"), 2);  // the picture kind without a picture is stored as it is
+    EXPECT_EQ(StoredText("bkImagePath"), "");
+}
+
+TEST_F(ConfigDialogTest, TheColourChooserOpensFullWithTheButtonsColour) {
+    Store("bkType", 3);
+    Store("bkColor", RGB(10, 20, 30));
+    for (const int answer : {IDCANCEL, IDOK}) {
+        dialog = std::make_unique<CConfigDialog>();
+        std::wstring red = L"<none>";
+        RunDialog({
+            [this] {
+                dialog->tabs.SelectPage(2);
+                Click(dialog->backgroundPage.colorButton.m_hWnd);
+            },
+            [&] {
+                HWND chooser = dlgtest::ActiveDialog();
+                ASSERT_NE(chooser, nullptr);
+                ASSERT_NE(chooser, dialog->m_hWnd);
+                // The custom-colour part is open from the start (its button to open it is
+                // disabled), and its red field shows the button's colour.
+                HWND define = ::GetDlgItem(chooser, 719);
+                ASSERT_NE(define, nullptr);
+                EXPECT_FALSE(::IsWindowEnabled(define));
+                red = dlgtest::Text(::GetDlgItem(chooser, 706));
+                ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+            },
+            [this] {
+                EXPECT_EQ(dialog->backgroundPage.colorButton.color, RGB(10, 20, 30));
+                Click(Button(IDOK));
+            },
+        });
+        EXPECT_EQ(red, L"10");
+        EXPECT_EQ(Stored("bkColor"), RGB(10, 20, 30));
+    }
+}
+
+TEST_F(ConfigDialogTest, TheAboutBoxOpensOverTheDialogAndLeavesItsEditsAlone) {
+    RunDialog({
+        [this] {
+            Select(dialog->basicPage.speed, 4);
+            Click(Button(3));  // opens the about box: the next step runs inside it
+        },
+        [this] {
+            HWND about = dlgtest::ActiveDialog();
+            ASSERT_NE(about, nullptr);
+            EXPECT_EQ(dlgtest::Text(about), L"バージョン情報");
+            EXPECT_EQ(::GetWindow(about, GW_OWNER), dialog->m_hWnd);
+            EXPECT_FALSE(::IsWindowEnabled(dialog->m_hWnd));
+            Click(::GetDlgItem(about, IDOK));
+        },
+        [this] {
+            EXPECT_TRUE(::IsWindowEnabled(dialog->m_hWnd));
+            EXPECT_EQ(dialog->basicPage.speed.GetCurSel(), 4);
+            Click(Button(IDOK));
+        },
+    });
+    EXPECT_EQ(Stored("wFrameRate"), 4);
+}
+
+TEST_F(ConfigDialogTest, EnterIsOkEscapeAndTheCloseBoxAreCancel) {
+    // 0 stands for the title bar's close box.
+    for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{0}, WPARAM{VK_RETURN}}) {
+        Store("wLight", 3);
+        dialog = std::make_unique<CConfigDialog>();
+        const INT_PTR result = RunDialog({[this, key] {
+            Select(dialog->basicPage.light, 6);
+            if (key == 0) {
+                ::PostMessageW(dialog->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
+            // The keys reach the focused control (the OK button at the start), through the
+            // dialog's message loop.
+            HWND focus = ::GetFocus();
+            ASSERT_NE(focus, nullptr);
+            ::PostMessageW(focus, WM_KEYDOWN, key, 0);
+            ::PostMessageW(focus, WM_KEYUP, key, 0);
+        }});
+        EXPECT_EQ(result, key == VK_RETURN ? IDOK : IDCANCEL) << key;
+        EXPECT_EQ(Stored("wLight"), key == VK_RETURN ? 6 : 3) << key;
+    }
+}
+
+TEST(AboutDialog, ShowsTheTotalRunTimeTheBoldVersionAndTheLink) {
+    dlgtest::InitControls();
+    const struct {
+        std::uint32_t ms;
+        const wchar_t* text;
+    } cases[] = {
+        {0, L"0秒"},
+        {59999, L"59秒"},
+        {60000, L"1分0秒"},
+        {3600000, L"1時間0分0秒"},
+        {3661000, L"1時間1分1秒"},
+        {90061000, L"25時間1分1秒"},
+        {4294967295u, L"1193時間2分47秒"},
+    };
+    const SaverSettingsRecord saved = SaverSettings;
+    for (const auto& c : cases) {
+        SaverSettings.TotalTime = c.ms;
+        CAboutDialog about;
+        RunWithSteps({[&] {
+                         EXPECT_EQ(dlgtest::Text(about.runTime.m_hWnd), c.text) << c.ms;
+                         EXPECT_TRUE(about.runTime.GetStyle() & SS_RIGHT);
+                         LOGFONTW lf{};
+                         ::GetObjectW(about.version.GetFont(), sizeof lf, &lf);
+                         EXPECT_EQ(lf.lfWeight, FW_BOLD);
+                         EXPECT_EQ(dlgtest::Text(about.version.m_hWnd), L"Wavelle Version2.00");
+                         EXPECT_EQ(about.link.target, Widen(config::kHomePage));
+                         EXPECT_EQ(dlgtest::Text(about.link.m_hWnd), Widen(config::kHomePage));
+                         EXPECT_EQ(about.link.toolTip.GetText(&about.link, 1),
+                                   Widen(config::kHomePageTip));
+                         EXPECT_EQ(about.link.normalColor, RGB(16, 16, 255));
+                         EXPECT_EQ(about.link.visitedColor, RGB(16, 16, 255));
+                         EXPECT_EQ(about.link.hoverColor, RGB(255, 16, 16));
+                         Click(::GetDlgItem(about.m_hWnd, IDOK));
+                     }},
+                     [&] { about.DoModal(); });
+    }
+    SaverSettings = saved;
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "config_ui/win32/dialog_driver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+
+namespace dlgtest {
+
+namespace {
+
+std::deque<Step> pending;
+UINT_PTR stepTimer = 0;
+UINT_PTR watchdogTimer = 0;
+bool watchdogFired = false;
+
+void CALLBACK StepTick(HWND, UINT, UINT_PTR id, DWORD);
+
+void ArmStep() {
+    stepTimer = ::SetTimer(nullptr, 0, 40, &StepTick);
+}
+
+void CALLBACK StepTick(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (id == stepTimer) stepTimer = 0;
+    if (pending.empty()) return;
+    Step step = std::move(pending.front());
+    pending.pop_front();
+    ArmStep();  // the next step runs after this one, or inside what this one opens
+    step();
+}
+
+BOOL CALLBACK CloseWindow(HWND hwnd, LPARAM) {
+    if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
+        ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+void CALLBACK WatchdogTick(HWND, UINT, UINT_PTR, DWORD) {
+    watchdogFired = true;
+    pending.clear();
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CloseWindow, 0);
+}
+
+}  // namespace
+
+void RunWithSteps(std::vector<Step> steps, const std::function<void()>& body, DWORD watchdogMs) {
+    pending.assign(steps.begin(), steps.end());
+    watchdogFired = false;
+    ArmStep();
+    watchdogTimer = ::SetTimer(nullptr, 0, watchdogMs, &WatchdogTick);
+    body();
+    ::KillTimer(nullptr, watchdogTimer);
+    if (stepTimer != 0) ::KillTimer(nullptr, stepTimer);
+    stepTimer = 0;
+    const std::size_t left = pending.size();
+    pending.clear();
+    EXPECT_FALSE(watchdogFired) << "the steps left a dialog open";
+    EXPECT_EQ(left, 0u) << "the dialog ended before all steps ran";
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+HWND ActiveDialog() {
+    HWND active = ::GetActiveWindow();
+    return active != nullptr && ClassOf(active) == L"#32770" ? active : nullptr;
+}
+
+std::wstring Text(HWND hwnd) {
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = ::GetWindowTextW(hwnd, &text[0], length + 1);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+void Click(HWND button) {
+    ::SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+namespace {
+struct StaticSearch {
+    std::wstring text;
+};
+BOOL CALLBACK FindStatic(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<StaticSearch*>(lParam);
+    if (ClassOf(hwnd) == L"Static" &&
+        (::GetWindowLongW(hwnd, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+        const std::wstring t = Text(hwnd);
+        if (!t.empty()) {
+            search->text = t;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+}  // namespace
+
+std::wstring StaticTextOf(HWND dialog) {
+    StaticSearch search;
+    ::EnumChildWindows(dialog, &FindStatic, reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+COLORREF ScreenPixel(HWND hwnd, int x, int y) {
+    ::UpdateWindow(hwnd);
+    HDC window = ::GetDC(hwnd);
+    HDC memory = ::CreateCompatibleDC(window);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 1;
+    bi.bmiHeader.biHeight = 1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, 1, 1, window, x, y, SRCCOPY);
+    ::GdiFlush();
+    const DWORD p = *static_cast<const DWORD*>(bits);
+    ::SelectObject(memory, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memory);
+    ::ReleaseDC(hwnd, window);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+Capture CaptureClient(HWND hwnd) {
+    Capture c;
+    ::UpdateWindow(hwnd);
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    c.width = r.right;
+    c.height = r.bottom;
+    if (c.width <= 0 || c.height <= 0) return c;
+    HDC window = ::GetDC(hwnd);
+    HDC memory = ::CreateCompatibleDC(window);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = c.width;
+    bi.bmiHeader.biHeight = -c.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, c.width, c.height, window, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    c.pixels.resize(static_cast<std::size_t>(c.width * c.height));
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+        c.pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memory);
+    ::ReleaseDC(hwnd, window);
+    return c;
+}
+
+int Capture::Count(const RECT& rect, COLORREF color, int tolerance) const {
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom && y < height; ++y) {
+        for (int x = rect.left; x < rect.right && x < width; ++x) {
+            if (x >= 0 && y >= 0 && Near(At(x, y), color, tolerance)) ++n;
+        }
+    }
+    return n;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+    const auto close = [tolerance](int x, int y) {
+        return x - y <= tolerance && y - x <= tolerance;
+    };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
+}
+
+std::string Hex(COLORREF c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", GetRValue(c), GetGValue(c), GetBValue(c));
+    return text;
+}
+
+void InitControls() {
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof icc;
+    icc.dwICC = ICC_TAB_CLASSES | ICC_BAR_CLASSES;
+    ::InitCommonControlsEx(&icc);
+}
+
+}  // namespace dlgtest

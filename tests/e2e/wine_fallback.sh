@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# End to end under Wine without a virtual desktop, where 320 x 240 x 16 cannot be set: the real
+# `wavelle.scr /s` shows its water scaled to the screen, centred with black bars, and moving;
+# the trace names the scaled path; a key ends the run and TotalTime grows by about its length.
+# On a 1280x1024 screen at 24 bits and on a 1024x768 screen at 16 bits. Then two monitors side
+# by side (Xinerama): the second is black for the whole run and a mouse move on it ends the run.
+# Xvfb's own Xinerama lays its screens over one another at (0, 0), so the two monitors come
+# from a nested Xephyr with two screens (RandR off, so that no mode change is tried there) and a
+# white root, so that black there is the saver's.
+# The Wine state folder (its prefix and lock) is the unit tests' runner's, shared.
+# Usage: wine_fallback.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR
+set -uo pipefail
+here=$(dirname "$0")
+. "$here/common.sh"
+scr=$(realpath "$1")
+state=$(realpath -m "$2")
+E2E_OUT=$3
+rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
+[ -f "$scr" ] || e2e_fail "no such program: $scr"
+
+. "$here/../wine_session.sh"
+wine_session_begin "$state" || e2e_fail "no Wine session"
+# There is no window manager on these displays: without this Wine waits two seconds for one to
+# withdraw the full-screen window when it is destroyed, and a key seems to end the saver late.
+unmanaged='HKCU\Software\Wine\AppDefaults\wavelle.scr\X11 Driver'
+wine reg add "$unmanaged" /v Managed /t REG_SZ /d N /f >/dev/null || e2e_fail "no Wine registry"
+servers=()
+cleanup() {
+    [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
+    wine reg delete "$unmanaged" /f >/dev/null 2>&1
+    local i
+    for ((i = ${#servers[@]} - 1; i >= 0; i--)); do
+        kill "${servers[$i]}" 2>/dev/null
+        wait "${servers[$i]}" 2>/dev/null
+    done
+    wine_session_end
+}
+trap cleanup EXIT
+
+# x_server LOG PROGRAM ARGS...: starts an X server (Xvfb, Xephyr) on the first free display of
+# WAVELLE_DISPLAYS and exports DISPLAY for it. The server gets the display as its first argument.
+x_server() {
+    local log=$1 program=$2 first last n pid
+    shift 2
+    read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
+    for ((n = first; n <= last; n++)); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        "$program" ":$n" "$@" -nolisten tcp >"$log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            servers+=("$pid")
+            export DISPLAY=:$n
+            # Wine's desktop process belongs to the display it was started on: a new server for
+            # the prefix starts it again on this one.
+            wineserver -k >/dev/null 2>&1
+            wineserver -w >/dev/null 2>&1
+            wineserver -p
+            return 0
+        fi
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    e2e_fail "no free X display for $program"
+}
+
+key='HKCU\Software\Orvanta\Wavelle\Engine20'
+total_time() {
+    local hex
+    hex=$(wine reg query "$key" /v TotalTime 2>/dev/null | tr -d '\r' |
+          sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p')
+    echo $((16#${hex:-0}))
+}
+
+crop_stat() {  # crop_stat PICTURE WxH+X+Y FORMAT: an fx value of a part of the picture
+    convert "$1" -crop "$2" +repage -colorspace Gray -format "$3" info:
+}
+is_black() {  # is_black PICTURE WxH+X+Y
+    [ "$(crop_stat "$1" "$2" '%[fx:maxima]')" = 0 ]
+}
+not_dark() {  # not_dark PICTURE WxH+X+Y: the part's mean grey level is above 0.02
+    awk -v m="$(crop_stat "$1" "$2" '%[fx:mean]')" 'BEGIN { exit !(m > 0.02) }'
+}
+
+# check_scaled SHOT_A SHOT_B W H X0: the monitor of W x H at (X0, 0) shows the 4:3 frame as large
+# as it fits, centred, with black bars, and the water moves between the two shots.
+check_scaled() {
+    local a=$1 b=$2 w=$3 h=$4 x0=$5 dw dh x y
+    if [ $((w * 240)) -le $((h * 320)) ]; then
+        dw=$w dh=$((w * 240 / 320))
+    else
+        dh=$h dw=$((h * 320 / 240))
+    fi
+    x=$(((w - dw) / 2)) y=$(((h - dh) / 2))
+    echo "expect the frame at ${dw}x${dh}+$x+$y of the ${w}x${h} monitor at x $x0"
+    if [ "$y" -gt 0 ]; then
+        is_black "$a" "${w}x$y+$x0+0" || e2e_fail "the bar above the frame is not black"
+        is_black "$a" "${w}x$y+$x0+$((y + dh))" || e2e_fail "the bar below the frame is not black"
+    fi
+    if [ "$x" -gt 0 ]; then
+        is_black "$a" "${x}x$h+$x0+0" || e2e_fail "the bar left of the frame is not black"
+        is_black "$a" "${x}x$h+$((x0 + x + dw))+0" || e2e_fail "the bar right of the frame is not black"
+    fi
+    # The picture reaches every edge of its rectangle: it is scaled to fill, not drawn small.
+    not_dark "$a" "${dw}x2+$((x0 + x))+$y" || e2e_fail "the frame's top row is dark"
+    not_dark "$a" "${dw}x2+$((x0 + x))+$((y + dh - 2))" || e2e_fail "the frame's bottom row is dark"
+    not_dark "$a" "2x$dh+$((x0 + x))+$y" || e2e_fail "the frame's left column is dark"
+    not_dark "$a" "2x$dh+$((x0 + x + dw - 2))+$y" || e2e_fail "the frame's right column is dark"
+    convert "$a" -crop "${dw}x$dh+$((x0 + x))+$y" +repage "$a.frame.png"
+    convert "$b" -crop "${dw}x$dh+$((x0 + x))+$y" +repage "$b.frame.png"
+    e2e_check_water "$a.frame.png" "$b.frame.png"
+}
+
+# wait_for_picture SHOT SECONDS: waits until the screen shows a picture (not uniform), as the
+# first start of a program in a prefix can take a while on a busy machine.
+wait_for_picture() {
+    local shot=$1 limit=$2 start spread
+    start=$(date +%s)
+    while :; do
+        e2e_shot "$shot"
+        spread=$(e2e_spread "$shot")
+        awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && return 0
+        [ $(($(date +%s) - start)) -ge "$limit" ] && return 1
+        sleep 0.5
+    done
+}
+
+# start_saver NAME: `wavelle.scr /s` on $DISPLAY, its debugger output in NAME.log.
+start_saver() {
+    before=$(total_time)
+    start=$(e2e_now_ms)
+    WINEDEBUG=-all,warn+debugstr wine "$scr" /s >"$E2E_OUT/$1.log" 2>&1 &
+    saver=$!
+}
+
+# end_by NAME COMMAND...: the input COMMAND ends the saver within a second; TotalTime grew.
+end_by() {
+    local name=$1 pressed after status
+    shift
+    e2e_running "$saver" || e2e_fail "the saver ended by itself ($name)"
+    "$@"
+    pressed=$(e2e_now_ms)
+    e2e_wait_gone "$saver" 1000 || e2e_fail "the input did not end the saver within a second ($name)"
+    wait "$saver"
+    status=$?
+    saver=
+    [ "$status" -eq 0 ] || e2e_fail "the saver ended with $status ($name)"
+    tr -d '\r' <"$E2E_OUT/$name.log" | grep -q 'klDrawInit: scaled fallback' ||
+        e2e_fail "the trace does not name the scaled fallback ($name)"
+    ! tr -d '\r' <"$E2E_OUT/$name.log" | grep -q 'klDrawInit: exclusive' ||
+        e2e_fail "the trace names the exclusive mode ($name)"
+    after=$(total_time)
+    e2e_check_total_time "$before" "$after" $((pressed - start)) 4000
+}
+
+for geometry in 1280x1024x24 1024x768x16; do
+    name=single-$geometry
+    x_server "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
+    w=${geometry%%x*} rest=${geometry#*x} h=${rest%%x*}
+    start_saver "$name"
+    wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
+    sleep 3
+    e2e_shot "$E2E_OUT/$name-a.png"
+    sleep 1
+    e2e_shot "$E2E_OUT/$name-b.png"
+    check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" "$w" "$h" 0
+    end_by "$name" xdotool key space
+done
+
+# Two monitors of 1024x768 side by side.
+name=two-monitors
+x_server "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2048x768x24
+x_server "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
+    -screen 1024x768
+xdpyinfo -ext XINERAMA | grep -q 'head #1: 1024x768 @ 1024,0' || e2e_fail "no second monitor"
+xdotool mousemove 600 400
+e2e_shot "$E2E_OUT/$name-before.png"
+not_dark "$E2E_OUT/$name-before.png" 1024x768+1024+0 || e2e_fail "the second monitor is dark already"
+start_saver "$name"
+wait_for_picture "$E2E_OUT/$name-early.png" 30 || e2e_fail "the saver showed nothing ($name)"
+sleep 3
+e2e_shot "$E2E_OUT/$name-a.png"
+sleep 1
+e2e_shot "$E2E_OUT/$name-b.png"
+for shot in early a b; do
+    is_black "$E2E_OUT/$name-$shot.png" 1024x768+1024+0 ||
+        e2e_fail "the second monitor is not black ($shot)"
+done
+check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" 1024 768 0
+# Input on the second monitor follows the exit rules: moving the mouse there ends the run.
+end_by "$name" xdotool mousemove 1500 400
+sleep 0.5
+e2e_shot "$E2E_OUT/$name-after.png"
+not_dark "$E2E_OUT/$name-after.png" 1024x768+1024+0 || e2e_fail "the second monitor stayed black"
+echo "PASS"

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The setup under Wine, in a fresh 64-bit prefix and a fresh 32-bit one (WINEARCH=win32): it is
+# built from both builds; a silent setup puts the x64 build into the 64-bit prefix's real
+# system32 (none into syswow64) and the x86 build into the 32-bit prefix's system32 (checked by
+# the PE header's machine type), makes Wavelle the current screen saver only when asked, and
+# registers its uninstaller; the installed saver runs /s from there; a silent uninstall takes
+# away every file and key of ours and gives back the screen saver that was current before.
+# Usage: wine_installer.sh X86_WAVELLE_SCR X64_WAVELLE_SCR OUTPUT_DIR
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+x86_scr=$1
+x64_scr=$2
+E2E_OUT=$(realpath -m "$3")
+rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
+setup=$E2E_OUT/wavelle-2.00-setup.exe
+bash "$here/../../installer/build.sh" "$x86_scr" "$x64_scr" "$setup" || e2e_fail "setup not built"
+
+x_pid=
+cleanup() {
+    local arch
+    for arch in win64 win32; do
+        [ -d "$E2E_OUT/$arch" ] && WINEPREFIX=$E2E_OUT/$arch wineserver -k >/dev/null 2>&1
+    done
+    [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null && wait "$x_pid" 2>/dev/null
+    # A prefix is about 700 MB: only the logs stay.
+    rm -rf "$E2E_OUT/win64" "$E2E_OUT/win32"
+}
+trap cleanup EXIT
+
+# The saver's run needs a display; the setup itself does not.
+read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
+for ((n = first; n <= last; n++)); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -wr -screen 0 640x480x24 -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
+    x_pid=$!
+    for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=:$n && break; fi
+    kill "$x_pid" 2>/dev/null
+    wait "$x_pid" 2>/dev/null
+    x_pid=
+done
+[ -n "$x_pid" ] || e2e_fail "no free X display"
+echo 'pcm.!default { type null }' >"$E2E_OUT/alsa-null.conf"
+export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$E2E_OUT/alsa-null.conf
+export WINEDEBUG=-all
+
+# Both fresh prefixes at once: each takes a while.
+boots=()
+for arch in win64 win32; do
+    (
+        export WINEPREFIX=$E2E_OUT/$arch WINEARCH=$arch
+        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$E2E_OUT/wineboot-$arch.log" 2>&1 &&
+            wineserver -w
+    ) &
+    boots+=($!)
+done
+wait "${boots[@]}"
+for arch in win64 win32; do
+    [ -f "$E2E_OUT/$arch/system.reg" ] || e2e_fail "no $arch prefix (see wineboot-$arch.log)"
+done
+
+# wait_for_picture SHOT SECONDS: waits until the screen shows a picture (not uniform), as the
+# first start of a program in a prefix can take a while on a busy machine.
+wait_for_picture() {
+    local shot=$1 limit=$2 start spread
+    start=$(date +%s)
+    while :; do
+        e2e_shot "$shot"
+        spread=$(e2e_spread "$shot")
+        awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && return 0
+        [ $(($(date +%s) - start)) -ge "$limit" ] && return 1
+        sleep 0.5
+    done
+}
+
+# The machine type in the PE header: 14c for x86, 8664 for x64.
+pe_machine() {
+    local offset
+    offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    [ "$(od -An -tx1 -j"$offset" -N4 "$1" | tr -d ' ')" = 50450000 ] || { echo none; return; }
+    od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
+}
+
+desktop='HKCU\Control Panel\Desktop'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wavelle'
+# `wine reg` is the 32-bit reg.exe: in the 64-bit prefix it is sent to the 64-bit view, where a
+# 64-bit system's own programs (Add/Remove Programs) look.
+reg_view=()
+reg_query() {  # reg_query KEY [ARGS...]
+    wine reg query "$@" "${reg_view[@]}"
+}
+reg_value() {  # reg_value KEY NAME: the value's data, or nothing when it does not exist
+    reg_query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$2 *REG_[A-Z_]* *\(.*\)$/\1/p"
+}
+expect_value() {  # expect_value KEY NAME DATA
+    local got
+    got=$(reg_value "$1" "$2")
+    [ "$got" = "$3" ] || e2e_fail "$arch: $1 $2 is '$got', expected '$3'"
+}
+run_setup() {  # run_setup ARGS...: the setup, silent, with its exit code checked
+    timeout 120 wine "$setup" /S "$@" >>"$E2E_OUT/setup-$arch.log" 2>&1 ||
+        e2e_fail "$arch: setup $* ended with $?"
+}
+
+for arch in win64 win32; do
+    export WINEPREFIX=$E2E_OUT/$arch
+    wineserver -p
+    sys=$WINEPREFIX/drive_c/windows/system32
+    installed=$sys/wavelle.scr
+    uninstaller="$WINEPREFIX/drive_c/Program Files/Orvanta/Wavelle/uninstall.exe"
+    if [ $arch = win64 ]; then
+        reg_view=(/reg:64)
+        loader=/usr/lib/wine/wine64
+        machine=8664
+        # A screen saver of the user's before: it comes back when Wavelle goes.
+        previous='C:\windows\system32\scrnsave.scr'
+        wine reg add "$desktop" /v SCRNSAVE.EXE /t REG_SZ /d "$previous" /f >/dev/null ||
+            e2e_fail "$arch: no registry"
+        run_setup /SETSAVER
+    else
+        reg_view=()
+        loader=wine
+        machine=014c
+        previous=
+        # Not asked: the current screen saver stays as it is (here: none).
+        run_setup
+        [ -f "$installed" ] || e2e_fail "$arch: no saver in system32"
+        [ -z "$(reg_value "$desktop" SCRNSAVE.EXE)" ] || e2e_fail "$arch: screen saver set unasked"
+        # Set up again, asked this time, over the first.
+        run_setup /SETSAVER
+    fi
+    echo "$arch: setup done"
+    [ -f "$installed" ] || e2e_fail "$arch: no saver in system32"
+    got=$(pe_machine "$installed")
+    [ "$got" = "$machine" ] || e2e_fail "$arch: the saver in system32 is for machine $got, not $machine"
+    if [ $arch = win64 ]; then
+        [ ! -e "$WINEPREFIX/drive_c/windows/syswow64/wavelle.scr" ] ||
+            e2e_fail "$arch: a saver in syswow64 (file-system redirection was on)"
+    fi
+    [ -f "$uninstaller" ] || e2e_fail "$arch: no uninstaller"
+    expect_value "$desktop" SCRNSAVE.EXE 'C:\windows\system32\wavelle.scr'
+    expect_value "$uninstall_key" DisplayName Wavelle
+    expect_value "$uninstall_key" DisplayVersion 2.00
+    expect_value "$uninstall_key" Publisher Orvanta
+    expect_value "$uninstall_key" DisplayIcon 'C:\Program Files\Orvanta\Wavelle\uninstall.exe,0'
+    expect_value "$uninstall_key" UninstallString '"C:\Program Files\Orvanta\Wavelle\uninstall.exe"'
+    size=$(($(reg_value "$uninstall_key" EstimatedSize)))
+    [ "$size" -ge $(($(stat -c %s "$installed") / 1024)) ] ||
+        e2e_fail "$arch: EstimatedSize $size KB is less than the saver's size"
+
+    # The installed saver runs from the system folder: water on the screen until a key.
+    # (In the 64-bit prefix by the 64-bit loader: the 32-bit one would see syswow64 there.)
+    "$loader" 'C:\windows\system32\wavelle.scr' /s >"$E2E_OUT/saver-$arch.log" 2>&1 &
+    saver=$!
+    wait_for_picture "$E2E_OUT/saver-$arch-first.png" 30 ||
+        e2e_fail "$arch: the installed saver showed nothing"
+    sleep 1
+    e2e_running "$saver" || e2e_fail "$arch: the installed saver ended by itself"
+    e2e_shot "$E2E_OUT/saver-$arch-a.png"
+    sleep 1
+    e2e_shot "$E2E_OUT/saver-$arch-b.png"
+    e2e_check_water "$E2E_OUT/saver-$arch-a.png" "$E2E_OUT/saver-$arch-b.png"
+    xdotool key space
+    # Without a window manager Wine waits up to two seconds for the window to be withdrawn.
+    e2e_wait_gone "$saver" 4000 || e2e_fail "$arch: a key did not end the installed saver"
+    wait "$saver" || e2e_fail "$arch: the installed saver ended with $?"
+    [ -n "$(reg_value 'HKCU\Software\Orvanta\Wavelle\Engine20' TotalTime)" ] ||
+        e2e_fail "$arch: the installed saver kept no TotalTime"
+
+    # The uninstaller runs on from a copy of itself; wait for its work to be done.
+    timeout 60 wine "$uninstaller" /S >"$E2E_OUT/uninstall-$arch.log" 2>&1 ||
+        e2e_fail "$arch: uninstall ended with $?"
+    for _ in $(seq 200); do
+        [ ! -e "$uninstaller" ] && ! reg_query "$uninstall_key" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 1
+    left=$(find "$WINEPREFIX/drive_c" -iname 'wavelle*' -o -iname 'orvanta' | head)
+    [ -z "$left" ] || e2e_fail "$arch: left behind: $left"
+    ! reg_query "$uninstall_key" >/dev/null 2>&1 || e2e_fail "$arch: uninstall entry left"
+    ! reg_query 'HKCU\Software\Orvanta' >/dev/null 2>&1 || e2e_fail "$arch: HKCU\Software\Orvanta left"
+    [ "$(reg_value "$desktop" SCRNSAVE.EXE)" = "$previous" ] ||
+        e2e_fail "$arch: screen saver after uninstall is '$(reg_value "$desktop" SCRNSAVE.EXE)', expected '$previous'"
+    echo "$arch: installed, ran and uninstalled cleanly"
+    wineserver -k
+done
+echo "PASS"

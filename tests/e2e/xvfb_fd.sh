@@ -1,0 +1,52 @@
+# A private Xvfb on a display number the server picks itself (-displayfd), for the runs that need
+# a screen of their own shape. Sourced after common.sh; stopped by e2e_stop_xvfb.
+# e2e_start_xvfb_fd XVFB_ARGUMENTS...: starts it and exports DISPLAY.
+e2e_start_xvfb_fd() {
+    local fifo n
+    fifo=$(mktemp -u "$E2E_OUT/displayfd.XXXXXX")
+    mkfifo "$fifo" || e2e_fail "mkfifo"
+    exec 9<>"$fifo"
+    Xvfb -displayfd 9 -nolisten tcp "$@" >"$E2E_OUT/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    n=
+    read -r -t 20 n <&9
+    exec 9>&-
+    rm -f "$fifo"
+    [ -n "$n" ] || e2e_fail "Xvfb did not start: $(tail -3 "$E2E_OUT/xvfb.log")"
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+# Waits until the water shows and moves, then checks it as e2e_check_water does: two screenshots
+# a second apart (cropped to CROP, WxH+X+Y, when given) until the first is a picture and they
+# differ, for up to $E2E_WATER_WAIT_S seconds (default 30). A drop comes after a number of frames, not of seconds: on a machine so
+# loaded that the program gets a fraction of a core, the first ring takes longer than the few
+# seconds of a normal run. Leaves the pair in OUT-a.png and OUT-b.png.
+# e2e_wait_water OUT [CROP] [DISPLAY_FOR_IMPORT]
+e2e_wait_water() {
+    local out=$1 crop=${2:-} screen=${3:-$DISPLAY} deadline diff
+    deadline=$(($(date +%s) + ${E2E_WATER_WAIT_S:-30}))
+    while :; do
+        import -window root -display "$screen" "$out-a.png" || e2e_fail "screenshot"
+        sleep 1
+        import -window root -display "$screen" "$out-b.png" || e2e_fail "screenshot"
+        if [ -n "$crop" ]; then
+            convert "$out-a.png" -crop "$crop" +repage "$out-a.png"
+            convert "$out-b.png" -crop "$crop" +repage "$out-b.png"
+        fi
+        diff=$(e2e_diff_pixels "$out-a.png" "$out-b.png")
+        # The first shot may still be the black before the first frame.
+        if [ "${diff:-0}" -gt 1000 ] 2>/dev/null &&
+            awk -v s="$(e2e_spread "$out-a.png")" 'BEGIN { exit !(s > 0.05) }'; then
+            break
+        fi
+        [ "$(date +%s)" -lt "$deadline" ] || break
+        echo "the water has not moved yet ($diff pixels changed); waiting"
+    done
+    e2e_check_water "$out-a.png" "$out-b.png"
+}

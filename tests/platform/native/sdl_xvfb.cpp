@@ -1,0 +1,167 @@
+#include "platform/native/sdl_xvfb.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace xtest {
+
+namespace {
+
+// SDL loads the X libraries when its video starts and unloads them when it quits. Some of their
+// allocations live as long as the process; once the library is gone the leak checker can no
+// longer name them, so the libraries are kept loaded for good.
+struct KeepXLibrariesLoaded {
+    KeepXLibrariesLoaded() {
+        for (const char* name :
+             {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+              "libXss.so.1", "libXfixes.so.3", "libxkbcommon.so.0", "libdbus-1.so.3",
+              "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        }
+    }
+} keepXLibrariesLoaded;
+
+// The display number Xvfb writes to -displayfd once it accepts clients; -1 when the server
+// ended first.
+int ReadDisplayNumber(int fd) {
+    char buf[16] = {};
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof buf) - 1) {
+        ssize_t n = read(fd, buf + got, sizeof buf - 1 - static_cast<std::size_t>(got));
+        if (n <= 0) break;
+        got += n;
+        if (std::memchr(buf, '\n', static_cast<std::size_t>(got)) != nullptr) break;
+    }
+    if (got <= 0 || buf[0] < '0' || buf[0] > '9') return -1;
+    return std::atoi(buf);
+}
+
+// Whether the server of display `n` takes a connection on its socket, tried for up to 5 s.
+bool Accepts(int n) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", n);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        if (ok) return true;
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int width, int height, int depth) {
+    if (const char* old = std::getenv("DISPLAY")) {
+        hadDisplay_ = true;
+        oldDisplay_ = old;
+    }
+    std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    // Xvfb picks a free display number itself and writes it to -displayfd once it takes
+    // connections, so tests that start servers at the same time never race for a number.
+    // -noreset keeps it from resetting when a client goes, which would refuse the next one.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int pipefd[2];
+        if (pipe(pipefd) != 0) return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipefd[0]);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            std::string fd = std::to_string(pipefd[1]);
+            execlp("Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+                   "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipefd[1]);
+        int n = pid > 0 ? ReadDisplayNumber(pipefd[0]) : -1;
+        close(pipefd[0]);
+        if (n >= 0 && Accepts(n)) {
+            pid_ = pid;
+            display_ = ":" + std::to_string(n);
+            setenv("DISPLAY", display_.c_str(), 1);
+            return;
+        }
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+XvfbServer::~XvfbServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (hadDisplay_) {
+        setenv("DISPLAY", oldDisplay_.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+}
+
+bool Screenshot::Take() {
+    FILE* in = popen("import -window root -depth 8 ppm:- 2>/dev/null", "r");
+    if (in == nullptr) return false;
+    std::vector<unsigned char> data;
+    unsigned char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.insert(data.end(), buf, buf + n);
+    pclose(in);
+    // P6 <width> <height> <maxval> <one whitespace> then binary rows.
+    std::size_t pos = 0;
+    auto token = [&]() -> long {
+        while (pos < data.size() &&
+               (data[pos] == ' ' || data[pos] == '\n' || data[pos] == '\r' || data[pos] == '\t'))
+            ++pos;
+        long v = 0;
+        bool any = false;
+        while (pos < data.size() && data[pos] >= '0' && data[pos] <= '9') {
+            v = v * 10 + (data[pos++] - '0');
+            any = true;
+        }
+        return any ? v : -1;
+    };
+    if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return false;
+    pos = 2;
+    long w = token(), h = token(), maxval = token();
+    if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 255) return false;
+    ++pos;
+    if (data.size() < pos + static_cast<std::size_t>(w * h * 3)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    pixels.resize(static_cast<std::size_t>(w * h));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = Rgb{data[pos + i * 3], data[pos + i * 3 + 1], data[pos + i * 3 + 2]};
+    }
+    return true;
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb From565(std::uint16_t p) {
+    unsigned r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return Rgb{static_cast<std::uint8_t>((r << 3) | (r >> 2)),
+               static_cast<std::uint8_t>((g << 2) | (g >> 4)),
+               static_cast<std::uint8_t>((b << 3) | (b >> 2))};
+}
+
+}  // namespace xtest

@@ -1,0 +1,193 @@
+// The Linux program's command line: options, their values and how they go together.
+#include "shell/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Join(const Args& args) {
+    std::string s;
+    for (const std::string& a : args) s += "[" + a + "]";
+    return s;
+}
+
+TEST(ProgramOptions, ValidLines) {
+    struct Case {
+        Args args;
+        ProgramAction action;
+        Args modeWords;
+    };
+    const Case cases[] = {
+        {{}, ProgramAction::kModeWords, {}},
+        {{"/s"}, ProgramAction::kModeWords, {"/s"}},
+        {{"/p", "1234"}, ProgramAction::kModeWords, {"/p", "1234"}},
+        {{"-c:55"}, ProgramAction::kModeWords, {"-c:55"}},
+        {{"--window"}, ProgramAction::kModeWords, {"/s"}},
+        {{"--window", "-S"}, ProgramAction::kModeWords, {"-S"}},
+        {{"--light", "7", "/s"}, ProgramAction::kModeWords, {"/s"}},
+        {{"/s", "--drops=4", "--no-random"}, ProgramAction::kModeWords, {"/s"}},
+        {{"--root"}, ProgramAction::kHack, {}},
+        {{"--root", "--background", "color", "--color", "#102030"}, ProgramAction::kHack, {}},
+        {{"--window-id", "0x1a"}, ProgramAction::kHack, {}},
+        {{"--root", "--light", "2", "--window-id", "77"}, ProgramAction::kHack, {}},
+        {{"--snapshot", "o.bmp", "--speed", "4"}, ProgramAction::kSnapshot, {}},
+        {{"--light", "99", "--help"}, ProgramAction::kHelp, {}},
+        {{"/c", "--version"}, ProgramAction::kVersion, {}},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseProgramOptions(c.args, o, error)) << Join(c.args) << ": " << error;
+        EXPECT_EQ(o.action, c.action) << Join(c.args);
+        EXPECT_EQ(o.modeWords, c.modeWords) << Join(c.args);
+        EXPECT_TRUE(error.empty());
+    }
+}
+
+TEST(ProgramOptions, EveryOptionReachesItsSetting) {
+    const Args args = {"/s",          "--light",  "7",        "--smooth=1",   "--speed",
+                       "2",           "--force",  "3",        "--drops",      "4",
+                       "--no-random", "--center", "--corner", "--background", "picture",
+                       "--picture",   "/a b.jpg", "--color",  "#FF8001"};
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions(args, o, error)) << error;
+    SaverSettingsRecord s;
+    s.eRandom = 1;
+    o.overrides.ApplyTo(s);
+    EXPECT_EQ(s.wLight, 7);
+    EXPECT_EQ(s.wSmooth, 1);
+    EXPECT_EQ(s.wFrameRate, 2);
+    EXPECT_EQ(s.wDecay, 3);
+    EXPECT_EQ(s.eBPS, 4);
+    EXPECT_EQ(s.eRandom, 0);
+    EXPECT_EQ(s.eCenter, 1);
+    EXPECT_EQ(s.eCorner, 1);
+    EXPECT_EQ(s.bkType, 2);
+    EXPECT_EQ(s.bkImagePath, "/a b.jpg");
+    EXPECT_EQ(s.bkColor, 0x000180FFu);  // 0x00BBGGRR
+
+    // What is not given stays as stored; the last of two contrary switches wins.
+    ProgramOptions some;
+    ASSERT_TRUE(ParseProgramOptions({"--root", "--random", "--no-random", "--background", "marine"},
+                                    some, error));
+    SaverSettingsRecord t;
+    t.wLight = 5;
+    t.bkImagePath = "kept.bmp";
+    some.overrides.ApplyTo(t);
+    EXPECT_EQ(t.wLight, 5);
+    EXPECT_EQ(t.bkImagePath, "kept.bmp");
+    EXPECT_EQ(t.eRandom, 0);
+    EXPECT_EQ(t.bkType, 1);
+    EXPECT_FALSE(ProgramOptions().overrides.Any());
+}
+
+TEST(ProgramOptions, InvalidLinesSayWhatIsWrong) {
+    const Args cases[] = {
+        {"--bogus"},
+        {"--"},
+        {"--light"},
+        {"--light", "8"},
+        {"--light", "-1"},
+        {"--light", "+1"},
+        {"--light", " 1"},
+        {"--light", "1x"},
+        {"--light="},
+        {"--smooth", "5"},
+        {"--speed", "5"},
+        {"--force", "5"},
+        {"--drops", "5"},
+        {"--drops", "99999999999999999999"},
+        {"--random=1"},
+        {"--background", "sea"},
+        {"--background", "Beach"},
+        {"--picture", ""},
+        {"--color", "FF0000"},
+        {"--color", "#FF00"},
+        {"--color", "#GG0000"},
+        {"--color", "#FF00000"},
+        {"--window-id"},
+        {"--window-id", "0"},
+        {"--window-id", "0x"},
+        {"--window-id", "-5"},
+        {"--window-id", "0x100000000"},
+        {"--window-id", "4294967296"},
+        {"--root", "/s"},
+        {"--root", "--window"},
+        {"--window-id", "5", "/p", "5"},
+        {"--snapshot", "a.bmp", "/s"},
+        {"--snapshot", "a.bmp", "--root"},
+        {"--frames", "3"},
+        {"/s", "--seed", "3"},
+        {"--window", "/c"},
+        {"--light", "3"},
+        {"/c", "--light", "3"},
+        {"/p", "123", "--no-random"},
+        {"/a", "1", "--color", "#000000"},
+        {"/x", "--drops", "1"},
+    };
+    for (const Args& args : cases) {
+        ProgramOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseProgramOptions(args, o, error)) << Join(args);
+        EXPECT_FALSE(error.empty()) << Join(args);
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(ProgramOptions, AWindowIdWinsOverRoot) {
+    // As xscreensaver's settings program previews a hack: its command, then --window-id.
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions({"--root", "--window-id", "0x400007"}, o, error)) << error;
+    EXPECT_FALSE(o.root);
+    EXPECT_EQ(o.windowId, 0x400007u);
+}
+
+TEST(ProgramOptions, WindowIds) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::uint32_t id;
+    } cases[] = {
+        {"1", true, 1},
+        {"2097153", true, 2097153},
+        {"0x200001", true, 0x200001},
+        {"0XABCdef", true, 0xABCDEF},
+        {"4294967295", true, 0xFFFFFFFFu},
+        {"0xFFFFFFFF", true, 0xFFFFFFFFu},
+        {"", false, 0},
+        {"0", false, 0},
+        {"0x0", false, 0},
+        {"00x1", false, 0},
+        {"0x1g", false, 0},
+        {"12 ", false, 0},
+        {"0x00000000001", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t id = 0;
+        EXPECT_EQ(ParseWindowId(c.text, id), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(id, c.id) << c.text;
+        }
+    }
+}
+
+TEST(ProgramOptions, UsageListsEveryOption) {
+    const std::string usage = ProgramUsage();
+    for (const char* name :
+         {"--window",     "--root",    "--window-id", "--snapshot", "--light",
+          "--smooth",     "--speed",   "--force",     "--drops",    "--random",
+          "--no-random",  "--center",  "--no-center", "--corner",   "--no-corner",
+          "--background", "--picture", "--color",     "--help",     "--version"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Mutation check: puts one one-line fault at a time into the product code, rebuilds the native
+# test build and runs the native test program; a fault that no test notices is reported. The
+# file is restored after every mutation (and on any exit), and the build is left clean.
+#
+#   bash tools/mutate.sh [MUTATIONS_FILE] [SUBSYSTEM_PATTERN]
+#
+# MUTATIONS_FILE (default tools/mutations.txt) holds one mutation a line, fields separated by
+# " | ": SUBSYSTEM | FILE | TEXT | REPLACEMENT. TEXT must occur exactly once in FILE; it is
+# replaced literally; in both, \n stands for a line break, and a REPLACEMENT of <nothing>
+# deletes TEXT. Lines starting with # are comments.
+# Environment: WAVELLE_DISPLAYS (first and last X display number, default "10 19") for the
+# tests that open windows; MUTATE_JOBS (default 6) build jobs; MUTATE_TIMEOUT seconds per run
+# (default 600). Results go to build/linux-asan/mutations.log.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+repo=$(pwd)
+list=${1:-tools/mutations.txt}
+only=${2:-*}
+build=build/linux-asan
+jobs=${MUTATE_JOBS:-6}
+log=$build/mutations.log
+
+cmake --preset linux-asan >/dev/null && cmake --build "$build" -j"$jobs" --target wavelle_tests \
+    >/dev/null || { echo "the unmutated build fails"; exit 1; }
+
+source scripts/xvfb.sh
+read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
+start_xvfb "$first" "$last" 1024x768x24 "$build/mutate-xvfb.log" ||
+    { echo "no free X display in :$first-:$last"; exit 1; }
+
+saved=
+target=
+restore() {
+    if [ -n "$target" ]; then
+        cat "$saved" >"$target"  # new contents, new time: the build sees the change back
+        rm -f "$saved"
+        target=
+    fi
+}
+finish() {
+    restore
+    stop_xvfb
+    cmake --build "$build" -j"$jobs" --target wavelle_tests >/dev/null 2>&1
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+run_tests() {
+    (cd "$build/tests" &&
+        LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
+            timeout --kill-after=10 "${MUTATE_TIMEOUT:-600}" ./wavelle_tests --gtest_fail_fast \
+            --gtest_brief=1) >"$build/mutant.log" 2>&1
+}
+
+declare -A tried caught
+: >"$log"
+n=0
+while IFS= read -r line; do
+    case $line in '' | '#'*) continue ;; esac
+    subsystem=${line%% | *}
+    rest=${line#* | }
+    file=${rest%% | *}
+    rest=${rest#* | }
+    from=${rest%% | *}
+    to=${rest#* | }
+    # shellcheck disable=SC2254
+    case $subsystem in $only) ;; *) continue ;; esac
+    n=$((n + 1))
+    [ "$to" = "<nothing>" ] && to=
+    count=$(FROM=$from python3 -c 'import os,sys
+print(open(sys.argv[1]).read().count(os.environ["FROM"].replace("\\n", "\n")))' "$file")
+    if [ "$count" != 1 ]; then
+        echo "#$n $subsystem $file: the text occurs $count times: $from" | tee -a "$log"
+        continue
+    fi
+    saved=$(mktemp "${TMPDIR:-/tmp}/wavelle-mutate.XXXXXX")
+    cp "$file" "$saved"
+    target=$file
+    FROM=$from TO=$to python3 -c 'import os,sys
+f, t = (os.environ[k].replace("\\n", "\n") for k in ("FROM", "TO"))
+p = sys.argv[1]
+s = open(p).read()
+open(p, "w").write(s.replace(f, t, 1))' "$file"
+    tried[$subsystem]=$((${tried[$subsystem]:-0} + 1))
+    if ! cmake --build "$build" -j"$jobs" --target wavelle_tests >"$build/mutant-build.log" 2>&1; then
+        verdict="caught (does not build)"
+        caught[$subsystem]=$((${caught[$subsystem]:-0} + 1))
+    elif run_tests; then
+        verdict="NOT CAUGHT"
+    else
+        rc=$?
+        failed=$(grep -m1 -oE '^\[  FAILED  \] [^ ]+' "$build/mutant.log" | cut -c14-)
+        if [ -n "$failed" ]; then
+            verdict="caught by $failed"
+        elif [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+            verdict="caught: the tests did not end (time-out)"
+        else
+            verdict="caught: the test program ended with $rc, no test failed (a crash)"
+        fi
+        caught[$subsystem]=$((${caught[$subsystem]:-0} + 1))
+    fi
+    restore
+    echo "#$n $subsystem $file: '$from' -> '$to': $verdict" | tee -a "$log"
+done <"$list"
+
+echo
+echo "mutations tried / caught, by subsystem:" | tee -a "$log"
+total_tried=0
+total_caught=0
+for s in $(printf '%s\n' "${!tried[@]}" | sort); do
+    echo "  $s: ${tried[$s]} tried, ${caught[$s]:-0} caught" | tee -a "$log"
+    total_tried=$((total_tried + tried[$s]))
+    total_caught=$((total_caught + ${caught[$s]:-0}))
+done
+echo "  all: $total_tried tried, $total_caught caught" | tee -a "$log"
