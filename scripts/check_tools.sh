@@ -54,7 +54,6 @@ xscreensaver-command  xscreensaver
 lintian         lintian
 dpkg-deb        dpkg
 man             man-db
-sudo            sudo
 "
 
 missing=0
