@@ -5,6 +5,9 @@
 #                                   and libjpeg-turbo for i686 and x86_64 mingw
 #   bash scripts/deps.sh --native   only what the native Linux build needs
 #
+# Every command that the tests and their scripts run comes from these lists; scripts/check_tools.sh
+# (run by scripts/test.sh right after this script) names any that is missing.
+#
 # Safe to run again: installed packages are checked with dpkg-query first, and libjpeg-turbo is
 # rebuilt only when its library is missing from ${WAVELLE_DEPS_DIR:-<repo>/build/deps}/<triple>.
 set -euo pipefail
@@ -13,11 +16,12 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 deps_dir=$(realpath -m "${WAVELLE_DEPS_DIR:-$repo/build/deps}")
 jpeg_version=2.1.5
 
-native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libjpeg-dev libgtk-3-dev)
+native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libasound2-dev libjpeg-dev
+                 libgtk-3-dev)
 full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w64-i686-posix
                g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick
-               fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev
-               xserver-xephyr nsis)
+               fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev xz-utils
+               file procps python3 man-db xserver-xephyr nsis)
 # The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
 # Debian package.
 full_packages+=(xscreensaver xscreensaver-data lintian)

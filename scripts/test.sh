@@ -129,6 +129,11 @@ step "dependencies" bash scripts/deps.sh || {
     printf '%s\n' "${results[@]}"
     exit 1
 }
+# Every command the tests run is there, or the run stops here naming the missing one.
+step "commands" bash scripts/check_tools.sh || {
+    printf '%s\n' "${results[@]}"
+    exit 1
+}
 
 step "build linux-asan" build linux-asan && native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program

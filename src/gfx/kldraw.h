@@ -88,3 +88,6 @@ int klDrawPresent();
 void klDrawFlipToGdi();
 int klDrawRestore();
 int RestoreObjects(int id);
+// How many times the object table was restored. An object without a picture ("*") comes back
+// with undefined pixels; a client that drew it watches this count and draws it again.
+extern std::uint32_t klDrawRestoreCount;

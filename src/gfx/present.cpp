@@ -9,6 +9,12 @@ namespace {
 // find the display lost again; that must not start a restore inside the restore.
 bool restoring = false;
 
+}  // namespace
+
+std::uint32_t klDrawRestoreCount = 0;
+
+namespace {
+
 void RestoreEveryObject() {
     for (int id = 0; id < kObjectCount; ++id) {
         klDrawObject& object = objectTable[id];
@@ -21,6 +27,7 @@ void RestoreEveryObject() {
             klDrawSwapObject(object.name, id);
         }
     }
+    ++klDrawRestoreCount;
     klDrawTrace("complete restore object\n");
 }
 

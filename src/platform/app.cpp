@@ -68,6 +68,10 @@ int CWinApp::Run() {
     }
 }
 
+void CWinApp::SetExitFailure(int code) {
+    exitFailure_ = code != 0 ? code : 1;
+}
+
 void CWinApp::SetRegistryKey(const char* company) {
     company_ = company ? company : "";
     OpenProfile();
@@ -108,6 +112,7 @@ int AfxWinMain() {
     } else {
         exitCode = app->ExitInstance();
     }
+    if (exitCode == 0) exitCode = app->ExitFailure();
     return exitCode;
 }
 

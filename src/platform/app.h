@@ -40,6 +40,11 @@ public:
     void SetRegistryKey(const char* company);
     void SetProfileName(const char* profileName);
 
+    // Records that the mode failed (a start that did not succeed, settings that could not be
+    // stored): the process then exits with `code` (non-zero) instead of the loop's own code 0.
+    void SetExitFailure(int code = 1);
+    int ExitFailure() const { return exitFailure_; }
+
     CWnd* m_pMainWnd = nullptr;
     // The message last taken from the queue.
     Msg m_msgCur;
@@ -48,6 +53,7 @@ private:
     std::string company_;
     std::string profileName_;
     Msg lastMouseMove_;
+    int exitFailure_ = 0;
     void OpenProfile();
 };
 

@@ -22,6 +22,13 @@ public:
     // Failures are reported by the result only.
     virtual bool WriteInt(const char* section, const char* key, std::int32_t value) = 0;
     virtual bool WriteString(const char* section, const char* key, const std::string& value) = 0;
+
+    // The writes between BeginUpdate and CommitUpdate are one save: a store that keeps its
+    // values in one file stores them all at once, so that a crash never leaves some of them new
+    // and others old. CommitUpdate reports whether the whole save was stored. Stores whose
+    // every write is already a save of its own (the registry) keep these defaults.
+    virtual void BeginUpdate() {}
+    virtual bool CommitUpdate() { return true; }
 };
 
 // The per-user store of `company`\`product` of this platform.

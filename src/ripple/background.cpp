@@ -36,9 +36,8 @@ int NewBackgroundObject() {
 
 }  // namespace
 
-bool LoadBackgroundBitmap(int id) {
-    const int object = NewBackgroundObject();
-    if (object == 0) return false;
+bool DrawBackgroundBitmap(int object, int id) {
+    if (object <= 0 || object >= kObjectCount) return false;
     SurfaceDC dc(objectTable[object].surface);
     if (!dc.get()) return false;
     // A picture missing from the resources is a failure, not an undefined background.
@@ -48,13 +47,24 @@ bool LoadBackgroundBitmap(int id) {
     return true;
 }
 
-bool PaintBackground(const std::string& path, plat::ColorRef fill) {
-    const int object = NewBackgroundObject();
-    if (object == 0) return false;
+bool DrawBackgroundPicture(int object, const std::string& path, plat::ColorRef fill) {
+    if (object <= 0 || object >= kObjectCount) return false;
     SurfaceDC dc(objectTable[object].surface);
     if (!dc.get()) return false;
     if (!path.empty()) return DrawPictureFitted(*dc.get(), path, kWaterWidth, kWaterHeight, fill);
     dc.get()->SetBkColor(fill);
     dc.get()->ExtTextOutOpaque(plat::Rect{0, 0, kWaterWidth, kWaterHeight});
     return true;
+}
+
+bool LoadBackgroundBitmap(int id) {
+    const int object = NewBackgroundObject();
+    if (object == 0) return false;
+    return DrawBackgroundBitmap(object, id);
+}
+
+bool PaintBackground(const std::string& path, plat::ColorRef fill) {
+    const int object = NewBackgroundObject();
+    if (object == 0) return false;
+    return DrawBackgroundPicture(object, path, fill);
 }

@@ -76,18 +76,39 @@ bool CRippleEngine::Setup(const RippleSetup& s) {
     layer->y = 0;
     layer->visible = 1;
 
+    backgroundBitmap = s.bitmapId;
+    backgroundPath = s.picturePath;
+    backgroundFill = s.fillColor;
     if (s.bitmapId != 0) {
         if (!LoadBackgroundBitmap(s.bitmapId)) return false;
     } else if (!PaintBackground(s.picturePath, s.fillColor)) {
         if (!LoadBackgroundBitmap(kErrorBitmapId)) return false;
+        backgroundBitmap = kErrorBitmapId;
         state = 2;
     }
+    backgroundRestores = klDrawRestoreCount;
 
     current = 0;
     calming = false;
     std::memset(height, 0, sizeof height);
     if (state == 0) state = 1;
     return true;
+}
+
+bool CRippleEngine::RedrawBackground() {
+    bool drawn = false;
+    if (backgroundBitmap != 0) {
+        drawn = DrawBackgroundBitmap(backgroundObject, backgroundBitmap);
+    } else {
+        drawn = DrawBackgroundPicture(backgroundObject, backgroundPath, backgroundFill);
+        // The picture file may have gone meanwhile: the error picture stands in, as at the start.
+        if (!drawn && DrawBackgroundBitmap(backgroundObject, kErrorBitmapId)) {
+            backgroundBitmap = kErrorBitmapId;
+            drawn = true;
+        }
+    }
+    if (drawn) backgroundRestores = klDrawRestoreCount;
+    return drawn;
 }
 
 void CRippleEngine::AddDrop(int x, int y, int strength) {
@@ -109,6 +130,9 @@ void CRippleEngine::RenderPlain() {
 // hold their values from before this pass when the refraction reads them.
 template <bool kGloss>
 void CRippleEngine::Pass() {
+    // After a restore of the display the background object's pixels are undefined: it is drawn
+    // again first (and tried again at the next pass while the display is still lost).
+    if (backgroundRestores != klDrawRestoreCount) RedrawBackground();
     SurfaceLock target(ObjectSurface(targetObject), plat::DDLOCK_WAIT | plat::DDLOCK_WRITEONLY);
     if (!target.Usable()) return;
     SurfaceLock background(ObjectSurface(backgroundObject), plat::DDLOCK_WAIT);

@@ -66,6 +66,16 @@ public:
     int targetObject = -1;
     DrawLayer* layer = nullptr;
     void (CRippleEngine::*render)() = &CRippleEngine::RenderPlain;
+    // What the background shows, to draw it again when a restore of the display has left its
+    // object with undefined pixels: a built-in picture (0: none), else the picture file over
+    // the fill colour (or the fill alone).
+    int backgroundBitmap = 0;
+    std::string backgroundPath;
+    plat::ColorRef backgroundFill = 0;
+    std::uint32_t backgroundRestores = 0;  // klDrawRestoreCount when it was last drawn
+
+    // Draws the background again; true when it was drawn.
+    bool RedrawBackground();
 
 private:
     template <bool kGloss>

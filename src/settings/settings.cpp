@@ -39,34 +39,39 @@ void LoadSettings() {
     runOverrides.ApplyTo(s);
 }
 
-void SaveSettings() {
+bool SaveSettings() {
     plat::ProfileStore* store = plat::AppProfile();
-    if (store == nullptr) return;
+    if (store == nullptr) return false;
     SaverSettingsRecord& s = SaverSettings;
     const char* section = kSettingsSection;
     // Values given for this run only are not the user's stored choice: only the time is kept.
+    // One save: a store that keeps a file replaces it once, with every value in it.
+    store->BeginUpdate();
+    bool ok = true;
     if (!runOverrides.Any()) {
-        store->WriteInt(section, "wLight", s.wLight);
-        store->WriteInt(section, "wFrameRate", s.wFrameRate);
-        store->WriteInt(section, "wSmooth", s.wSmooth);
-        store->WriteInt(section, "wDecay", s.wDecay);
-        store->WriteInt(section, "eBPS", s.eBPS);
-        store->WriteInt(section, "eRandom", s.eRandom);
-        store->WriteInt(section, "eCenter", s.eCenter);
-        store->WriteInt(section, "eCorner", s.eCorner);
-        store->WriteInt(section, "bkType", s.bkType);
-        store->WriteString(section, "bkImagePath", s.bkImagePath);
-        store->WriteInt(section, "bkColor", AsStored(s.bkColor));
+        ok = store->WriteInt(section, "wLight", s.wLight) && ok;
+        ok = store->WriteInt(section, "wFrameRate", s.wFrameRate) && ok;
+        ok = store->WriteInt(section, "wSmooth", s.wSmooth) && ok;
+        ok = store->WriteInt(section, "wDecay", s.wDecay) && ok;
+        ok = store->WriteInt(section, "eBPS", s.eBPS) && ok;
+        ok = store->WriteInt(section, "eRandom", s.eRandom) && ok;
+        ok = store->WriteInt(section, "eCenter", s.eCenter) && ok;
+        ok = store->WriteInt(section, "eCorner", s.eCorner) && ok;
+        ok = store->WriteInt(section, "bkType", s.bkType) && ok;
+        ok = store->WriteString(section, "bkImagePath", s.bkImagePath) && ok;
+        ok = store->WriteInt(section, "bkColor", AsStored(s.bkColor)) && ok;
     }
 
     // Only the time the engine ran counts. Unsigned arithmetic keeps a wrap of the tick count
     // between start and save right, and lets the total itself wrap after 2^32 ms.
-    if (s.startTick == 0) return;
-    const std::uint32_t now = plat::GetTickCount();
-    s.TotalTime += now - s.startTick;
-    // The run is accounted up to now: a second save in the same run adds only what followed.
-    s.startTick = now;
-    store->WriteInt(section, "TotalTime", AsStored(s.TotalTime));
+    if (s.startTick != 0) {
+        const std::uint32_t now = plat::GetTickCount();
+        s.TotalTime += now - s.startTick;
+        // The run is accounted up to now: a second save in the same run adds only what followed.
+        s.startTick = now;
+        ok = store->WriteInt(section, "TotalTime", AsStored(s.TotalTime)) && ok;
+    }
+    return store->CommitUpdate() && ok;
 }
 
 bool SettingsOverrides::Any() const {

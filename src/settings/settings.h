@@ -30,8 +30,9 @@ inline constexpr const char* kSettingsSection = "Engine20";
 
 // Reads the twelve stored values, each with its default, from the application's profile.
 void LoadSettings();
-// Writes the eleven settings and accounts the run time into "TotalTime".
-void SaveSettings();
+// Writes the eleven settings and accounts the run time into "TotalTime", all in one save.
+// False when the store could not keep them (the store reports why where it can).
+bool SaveSettings();
 
 // Settings given for one run only (the Linux program's options). LoadSettings lays them over the
 // stored values; while any is given, SaveSettings writes nothing but the run time, so the stored

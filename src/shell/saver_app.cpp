@@ -6,34 +6,8 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "settings/settings.h"
+#include "shell/command_line.h"
 #include "shell/frame_loop.h"
-
-namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A decimal number as atoi reads it: optional blanks and sign, digits up to the first
-// non-digit, no digits give 0. Values beyond 32 bits wrap instead of overflowing.
-plat::WindowHandle ReadHandle(const char* p) {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    std::uint32_t value = 0;
-    while (IsDigit(*p)) value = value * 10u + static_cast<std::uint32_t>(*p++ - '0');
-    if (negative) value = 0u - value;
-    // A handle is the 32-bit value the number names, sign-extended as a handle is.
-    return static_cast<plat::WindowHandle>(
-        static_cast<std::intptr_t>(static_cast<std::int32_t>(value)));
-}
-
-const char* SkipBlanksAndColons(const char* p) {
-    while (*p == ' ' || *p == ':') ++p;
-    return p;
-}
-
-}  // namespace
 
 CSaverApp::CSaverApp() = default;
 
@@ -48,45 +22,7 @@ int CSaverApp::ParseCommandLine(plat::WindowHandle& windowHandle) {
 }
 
 int CSaverApp::ParseCommandLine(const char* commandLine, plat::WindowHandle& windowHandle) {
-    windowHandle = 0;
-    const char* p = commandLine ? commandLine : "";
-
-    // The program's own path, quoted or up to the first blank.
-    if (*p == '"') {
-        ++p;
-        while (*p != '\0' && *p != '"') ++p;
-    } else {
-        while (*p != '\0' && *p != ' ') ++p;
-    }
-    if (*p != '\0') ++p;
-    while (*p == ' ') ++p;
-
-    if (*p == '\0') return kModeConfigure;
-    if (*p == '-' || *p == '/') ++p;
-
-    switch (*p) {
-        case 's':
-        case 'S':
-            return kModeRun;
-        case 'p':
-        case 'P':
-        case 'l':
-        case 'L':
-            windowHandle = ReadHandle(SkipBlanksAndColons(p + 1));
-            return kModePreview;
-        case 'c':
-        case 'C': {
-            const char* q = SkipBlanksAndColons(p + 1);
-            windowHandle = *q == '\0' ? plat::GetForegroundWindow() : ReadHandle(q);
-            return kModeConfigure;
-        }
-        case 'a':
-        case 'A':
-            windowHandle = ReadHandle(SkipBlanksAndColons(p + 1));
-            return kModeChangePassword;
-        default:
-            return kModeOther;
-    }
+    return ParseSaverCommandLine(commandLine, windowHandle);
 }
 
 bool CSaverApp::InitInstance() {
@@ -98,11 +34,18 @@ bool CSaverApp::InitInstance() {
     const plat::WindowHandle hackTarget = plat::HackWindow();
     switch (hackTarget != 0 ? kModeHack : ParseCommandLine(windowHandle)) {
         case kModeRun: {
+            // A start that fails writes nothing and ends the process with a failure code.
             plat::CWnd* wnd = CreateSaverWindow(kProductTitle);
-            if (wnd == nullptr) return false;
+            if (wnd == nullptr) {
+                SetExitFailure();
+                return false;
+            }
             m_pMainWnd = wnd;
             plat::GetCursorPos(startCursor);
-            if (SystemStartup() != 0) return false;
+            if (SystemStartup() != 0) {
+                SetExitFailure();
+                return false;
+            }
             running = 1;
             return true;
         }
@@ -110,10 +53,16 @@ bool CSaverApp::InitInstance() {
             // The window belongs to another program, which owns the input and the cursor: the
             // run only draws, and ends when that window goes or a signal comes.
             plat::CWnd* wnd = CreateHackWindow(hackTarget, kProductTitle);
-            if (wnd == nullptr) return false;
+            if (wnd == nullptr) {
+                SetExitFailure();
+                return false;
+            }
             m_pMainWnd = wnd;
             hackRun = true;
-            if (SystemStartup() != 0) return false;
+            if (SystemStartup() != 0) {
+                SetExitFailure();
+                return false;
+            }
             running = 1;
             return true;
         }
@@ -121,7 +70,10 @@ bool CSaverApp::InitInstance() {
             // Without a window to draw into, the process ends without drawing.
             const std::string caption = std::string(kProductTitle) + " preview";
             plat::CWnd* wnd = CreatePreviewWindow(windowHandle, caption.c_str());
-            if (wnd == nullptr) return false;
+            if (wnd == nullptr) {
+                SetExitFailure();
+                return false;
+            }
             m_pMainWnd = wnd;
             return true;
         }
@@ -133,23 +85,28 @@ bool CSaverApp::InitInstance() {
                 return false;
             }
             RunConfigDialog();
-            SaveSettings();
+            SaveAndNoteFailure();
             return false;
         case kModeChangePassword:
             RunChangePassword(windowHandle);
-            SaveSettings();
+            SaveAndNoteFailure();
             return false;
         default:
-            SaveSettings();
+            SaveAndNoteFailure();
             return false;
     }
+}
+
+void CSaverApp::SaveAndNoteFailure() {
+    // The mode goes on as usual; only the exit code tells that the settings were not kept.
+    if (!SaveSettings()) SetExitFailure();
 }
 
 void CSaverApp::StopSaver() {
     if (!running) return;
     // Cleared first, so that no frame is attempted on the surfaces being released.
     running = 0;
-    SaveSettings();
+    SaveAndNoteFailure();
     SystemShutdown();
     if (!hackRun) plat::SetCursorPos(startCursor.x, startCursor.y);
 }

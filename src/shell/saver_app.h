@@ -44,6 +44,10 @@ public:
     std::int32_t running = 0;  // a saver run is under way
     plat::Point startCursor;   // where the cursor was when the run began
     bool hackRun = false;      // the run draws into another program's window
+
+private:
+    // SaveSettings; a save that was not stored makes the exit code a failure.
+    void SaveAndNoteFailure();
 };
 
 // The process's application object, null when there is none (or it is not a CSaverApp).

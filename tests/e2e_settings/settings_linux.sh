@@ -28,9 +28,11 @@ echo 'TotalTime=4242' >>"$ini"
 grep -qx 'wLight=6' "$ini" || fail "wLight lost"
 grep -qx 'TotalTime=4242' "$ini" || fail "TotalTime lost"
 
-# Preview without a window to draw into writes nothing and ends.
+# Preview without a window to draw into writes nothing and ends with a failure.
 rm -f "$ini"
-timeout 20 "$wavelle" /p 0 || fail "wavelle /p 0 exited with $?"
+rc=0
+timeout 20 "$wavelle" /p 0 || rc=$?
+[ "$rc" -eq 1 ] || fail "wavelle /p 0 exited with $rc, not 1"
 [ ! -e "$ini" ] || fail "preview wrote the settings"
 
 [ "$("$wavelle" --version)" = "wavelle 2.00" ] || fail "--version"

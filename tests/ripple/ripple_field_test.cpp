@@ -2,8 +2,10 @@
 // and with a pitch wider than the row.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "ripple/ripple_engine.h"
 #include "ripple_fixture.h"
@@ -158,6 +160,23 @@ TEST_P(RippleFieldTest, NegativeHeightsUseArithmeticShifts) {
     E().RenderPlain();
     // S = (-3 - 4 - 4 + 5) >> 3 = -1; n = -1 + 9 = 8; n - (8 >> 2) = 6.
     EXPECT_EQ(Latest(px, py), 6);
+}
+
+// Drops on the same cells frame after frame (the centre's, at a low frame rate and a high drop
+// rate) drive the field past 2^31: its sums then wrap at 32 bits, as the processor's do, instead
+// of overflowing.
+TEST_P(RippleFieldTest, HeightsWrapAt32Bits) {
+    EngineOnMemory rig(GetParam());
+    const int px = 100, py = 100;
+    for (const auto& d : {std::pair{0, -1}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{1, 0}}) {
+        Latest(px + d.first, py + d.second) = INT32_MAX;
+    }
+    E().height[E().current][CRippleEngine::Cell(px, py)] = INT32_MIN;
+    E().decayShift = 6;
+    E().RenderGloss();
+    // N = 4 (2^31 - 1) wraps to -4, so S = -8 >> 3 = -1; n = -1 - (-2^31) = 2^31 - 1;
+    // n - (n >> 6) = 2147483647 - 33554431.
+    EXPECT_EQ(Latest(px, py), 2113929216);
 }
 
 // Gloss on a uniform background, so the offsets do not matter: r 10, g 12, b 14.

@@ -1,25 +1,42 @@
 // The profile store as an INI file: <config>/<company>/<product>.ini, where <config> is
-// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config. Each section holds
-// key=value lines. Reading tolerates anything (binary bytes, CRLF, very long lines); writing
-// keeps every other line as it was and replaces the file atomically.
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+//
+// The file is read only when it is a regular file of at most kMaxIniBytes, opened without
+// blocking; anything else (a named pipe, a device, a link to one, a huge file) reads as a
+// missing file and is never written over. Writes between BeginUpdate and CommitUpdate are
+// stored together by one atomic replace: a temporary file in the folder of the real file
+// (the link's target when the INI is a symbolic link), written, synced, renamed over it. A
+// save that cannot be stored leaves the old file as it was and says why in one line on stderr.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/posix/ini_store_testing.h"
+#include "platform/posix/ini_text.h"
 #include "platform/profile_store.h"
 
 namespace plat {
 
 namespace {
+
+IniWriteHook writeHook = nullptr;
+
+void Step(IniWriteStep step) {
+    if (writeHook != nullptr) writeHook(step);
+}
 
 std::string ConfigHome() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -40,209 +57,213 @@ bool MakeDirectories(const std::string& dir) {
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
     struct stat st {};
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+std::string DirName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class FileState {
+    kMissing,  // no file: reads as empty, a save creates it
+    kRead,     // a regular file within the size limit, read whole
+    kUnusable  // anything else: reads as empty, never written over
+};
+
+// Why the file is unusable, for the save's message.
+std::string unusableReason;
+
+// Reads a regular file of at most kMaxIniBytes. Nothing else is opened for reading at all,
+// and the file is opened without blocking, so a pipe swapped in meanwhile cannot stall.
+FileState ReadSettingsFile(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(got));
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileState::kMissing;
+        unusableReason = std::strerror(errno);
+        return FileState::kUnusable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        unusableReason = "not a regular file";
+        return FileState::kUnusable;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileState::kMissing;
+        unusableReason = std::strerror(errno);
+        return FileState::kUnusable;
+    }
+    FileState state = FileState::kRead;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        unusableReason = "not a regular file";
+        state = FileState::kUnusable;
+    } else if (st.st_size > static_cast<off_t>(kMaxIniBytes)) {
+        unusableReason = "larger than 1 MB";
+        state = FileState::kUnusable;
+    } else {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                unusableReason = std::strerror(errno);
+                state = FileState::kUnusable;
+                break;
+            }
+            if (got == 0) break;
+            out.append(buffer, static_cast<std::size_t>(got));
+            if (out.size() > kMaxIniBytes) {  // it grew while being read
+                unusableReason = "larger than 1 MB";
+                state = FileState::kUnusable;
+                break;
+            }
+        }
     }
     close(fd);
-    return true;
+    if (state != FileState::kRead) out.clear();
+    return state;
+}
+
+// The file a save replaces: `path` itself, or the end of its chain of symbolic links (which
+// need not exist yet). False for a loop or a chain too long to follow.
+bool ResolveLinks(std::string path, std::string& target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = path;
+            return true;
+        }
+        std::vector<char> buffer(PATH_MAX + 1);
+        const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+        if (n <= 0) return false;
+        const std::string link(buffer.data(), static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : DirName(path) + "/" + link;
+    }
+    return false;
 }
 
 bool WriteAll(int fd, const std::string& text) {
+    // In pieces, so that the steps of a long write can be watched.
+    constexpr std::size_t kPiece = 4096;
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t put = write(fd, text.data() + done, text.size() - done);
+        const std::size_t want = std::min(kPiece, text.size() - done);
+        const ssize_t put = write(fd, text.data() + done, want);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put < 0) return false;
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         done += static_cast<std::size_t>(put);
+        Step(IniWriteStep::kPieceWritten);
     }
     return true;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
+// The temporary files of a save are named <file>.tmp-<pid>-XXXXXX. Those of processes that
+// are gone (killed in the middle of a save) are removed; a live process's are left alone.
+const char kTempMarker[] = ".tmp-";
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+void RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    const std::string prefix = base + kTempMarker;
+    std::vector<std::string> stale;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || end == nullptr || *end != '-' || std::strlen(end) != 7) continue;
+        if (pid == getpid()) continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
     }
-    return true;
+    closedir(d);
+    for (const auto& name : stale) unlink((dir + "/" + name).c_str());
 }
 
-// One line of the file, without its line end.
-struct Line {
-    std::size_t begin;
-    std::size_t length;
+// SIGXFSZ ignored for the duration of a save, so that a file size limit fails the write
+// instead of ending the process.
+class IgnoreFileSizeSignal {
+public:
+    IgnoreFileSizeSignal() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ok_ = sigaction(SIGXFSZ, &ignore, &saved_) == 0;
+    }
+    ~IgnoreFileSizeSignal() {
+        if (saved_ok_) sigaction(SIGXFSZ, &saved_, nullptr);
+    }
+    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
+    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+
+private:
+    struct sigaction saved_ {};
+    bool saved_ok_ = false;
 };
 
-std::vector<Line> SplitLines(const std::string& text) {
-    std::vector<Line> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back({begin, end - begin});
-        begin = end + 1;
+// Replaces `target` by `text`: written to a temporary file beside it, synced, renamed over
+// it, so the file is always either the old or the new one. On failure `reason` says why and
+// the temporary file is gone.
+bool Replace(const std::string& target, const std::string& text, std::string& reason) {
+    const std::string dir = DirName(target);
+    const std::string base = BaseName(target);
+    RemoveStaleTemporaries(dir, base);
+    std::string temp =
+        dir + "/" + base + kTempMarker + std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
+    const IgnoreFileSizeSignal ignoreSizeLimit;
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
     }
-    return lines;
-}
-
-// The section a header line names, or false when the line is no header.
-bool SectionName(std::string_view line, std::string_view& name) {
-    line = Trim(line);
-    if (line.size() < 2 || line.front() != '[') return false;
-    const std::size_t close = line.find(']');
-    if (close == std::string_view::npos) return false;
-    name = Trim(line.substr(1, close - 1));
+    Step(IniWriteStep::kTemporaryMade);
+    struct stat st {};
+    const mode_t mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text);
+    if (ok) {
+        ok = fsync(fd) == 0;
+        Step(IniWriteStep::kSynced);
+    }
+    if (!ok) reason = std::strerror(errno);
+    if (close(fd) != 0 && ok) {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (ok) {
+        Step(IniWriteStep::kClosed);
+        ok = rename(temp.c_str(), target.c_str()) == 0;
+        if (!ok) reason = std::strerror(errno);
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    Step(IniWriteStep::kRenamed);
+    if (const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
     return true;
 }
 
-bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return false;
-    const std::size_t eq = trimmed.find('=');
-    if (eq == std::string_view::npos) return false;
-    key = Trim(trimmed.substr(0, eq));
-    value = Trim(trimmed.substr(eq + 1));
-    return true;
-}
-
-// Where a key stands in the file: the line of the key (npos when missing) and the line after
-// which a new key goes (npos when the section itself is missing).
-struct Place {
-    std::size_t keyLine = std::string::npos;
-    std::size_t insertAfter = std::string::npos;
+struct PendingWrite {
+    std::string section;
+    std::string key;
+    std::string encoded;
 };
-
-Place Find(const std::string& text, const std::vector<Line>& lines, std::string_view section,
-           std::string_view key) {
-    Place place;
-    bool inSection = false;
-    bool seenSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line(text.data() + lines[i].begin, lines[i].length);
-        std::string_view name;
-        if (SectionName(line, name)) {
-            inSection = SameName(name, section);
-            if (inSection && !seenSection) {
-                seenSection = true;
-                place.insertAfter = i;
-            }
-            continue;
-        }
-        if (!inSection) continue;
-        std::string_view k, v;
-        if (KeyValue(line, k, v)) {
-            if (SameName(k, key)) {
-                place.keyLine = i;
-                return place;
-            }
-            if (seenSection && place.insertAfter != std::string::npos) place.insertAfter = i;
-        }
-    }
-    return place;
-}
-
-// A value is written as it is unless it would not read back the same; then it is quoted, with
-// backslash escapes for the quote, the backslash and line ends.
-std::string Encode(const std::string& raw) {
-    std::string value = raw.substr(0, raw.find('\0'));
-    const bool plain = value.find_first_of("\r\n") == std::string::npos &&
-                       (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()) &&
-                                          value.front() != '"'));
-    if (plain) return value;
-    std::string out = "\"";
-    for (char c : value) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::string Decode(std::string_view value) {
-    std::string out;
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-        const std::string_view inner = value.substr(1, value.size() - 2);
-        for (std::size_t i = 0; i < inner.size(); ++i) {
-            char c = inner[i];
-            if (c == '\\' && i + 1 < inner.size()) {
-                const char e = inner[++i];
-                c = e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
-            }
-            out += c;
-        }
-    } else {
-        out.assign(value);
-    }
-    return out.substr(0, out.find('\0'));
-}
-
-// The whole value must be a decimal number, optionally negative, within 32 bits; the text of
-// an unsigned 32-bit number gives the same bits as its signed form.
-bool ParseInt(std::string_view text, std::int32_t& out) {
-    bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return false;
-    std::uint64_t magnitude = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-        if (magnitude > 0xFFFFFFFFu) return false;
-    }
-    if (negative) {
-        if (magnitude > 0x80000000u) return false;
-        out = static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-    } else {
-        out = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-    }
-    return true;
-}
-
-bool ValidName(std::string_view name) {
-    if (name.empty() || name != Trim(name)) return false;
-    return name.find_first_of("=[]\r\n;#") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
 
 class IniStore final : public ProfileStore {
 public:
@@ -257,14 +278,14 @@ public:
     std::int32_t GetInt(const char* section, const char* key, std::int32_t def) override {
         std::string raw;
         std::int32_t value = 0;
-        if (!Lookup(section, key, raw) || !ParseInt(raw, value)) return def;
+        if (!Lookup(section, key, raw) || !ini::ParseInt(raw, value)) return def;
         return value;
     }
 
     std::string GetString(const char* section, const char* key, const std::string& def) override {
         std::string raw;
         if (!Lookup(section, key, raw)) return def;
-        return Decode(raw);
+        return ini::Decode(raw);
     }
 
     bool WriteInt(const char* section, const char* key, std::int32_t value) override {
@@ -272,94 +293,103 @@ public:
     }
 
     bool WriteString(const char* section, const char* key, const std::string& value) override {
-        return Write(section, key, Encode(value));
+        return Write(section, key, ini::Encode(value));
+    }
+
+    void BeginUpdate() override {
+        if (updating_++ == 0) {
+            pending_.clear();
+            updateOk_ = true;
+        }
+    }
+
+    bool CommitUpdate() override {
+        if (updating_ == 0) return false;
+        if (--updating_ != 0) return true;
+        std::vector<PendingWrite> writes = std::move(pending_);
+        pending_.clear();
+        if (!updateOk_) {
+            if (path_.empty()) NoFolder();
+            return false;
+        }
+        if (writes.empty()) return true;
+        return Store(writes);
     }
 
 private:
     bool Lookup(const char* section, const char* key, std::string& raw) const {
         if (path_.empty()) return false;
         std::string text;
-        if (!ReadWholeFile(path_, text)) return false;
-        const std::vector<Line> lines = SplitLines(text);
-        const Place place = Find(text, lines, section, key);
-        if (place.keyLine == std::string::npos) return false;
-        const Line& line = lines[place.keyLine];
-        std::string_view k, v;
-        KeyValue(std::string_view(text.data() + line.begin, line.length), k, v);
-        raw.assign(v);
-        return true;
+        if (ReadSettingsFile(path_, text) != FileState::kRead) return false;
+        return ini::Lookup(text, section, key, raw);
     }
 
-    bool Write(const char* section, const char* key, const std::string& encoded) const {
-        if (path_.empty() || !ValidName(section) || !ValidName(key)) return false;
-        if (!MakeDirectories(dir_)) return false;
-
-        std::string text;
-        ReadWholeFile(path_, text);
-        const std::vector<Line> lines = SplitLines(text);
-        const Place place = Find(text, lines, section, key);
-        const std::string entry = std::string(key) + "=" + encoded;
-        // Keep the file's own line ends when it uses CRLF.
-        const bool crlf = !lines.empty() && lines[0].length > 0 &&
-                          text[lines[0].begin + lines[0].length - 1] == '\r';
-        const std::string eol = crlf ? "\r\n" : "\n";
-
-        std::string out;
-        out.reserve(text.size() + entry.size() + 32);
-        if (place.keyLine != std::string::npos) {
-            const Line& line = lines[place.keyLine];
-            out.append(text, 0, line.begin);
-            out += entry;
-            if (line.length > 0 && text[line.begin + line.length - 1] == '\r') out += '\r';
-            out.append(text, line.begin + line.length, std::string::npos);
-        } else if (place.insertAfter != std::string::npos) {
-            const Line& line = lines[place.insertAfter];
-            std::size_t after = line.begin + line.length;
-            out.append(text, 0, after);
-            if (after < text.size()) {
-                out += '\n';  // the old line end stays; the entry gets its own
-                ++after;
-                out += entry + eol;
-                out.append(text, after, std::string::npos);
-            } else {
-                out += eol + entry + eol;
+    bool Write(const char* section, const char* key, std::string encoded) {
+        if (path_.empty() || !ini::ValidName(section) || !ini::ValidName(key)) {
+            if (updating_ != 0) {
+                updateOk_ = false;
+            } else if (path_.empty()) {
+                NoFolder();
             }
-        } else {
-            out = text;
-            if (!out.empty() && out.back() != '\n') out += eol;
-            out += "[" + std::string(section) + "]" + eol + entry + eol;
-        }
-        return Replace(out);
-    }
-
-    // Writes a temporary file beside the real one and renames it over it, so the file is
-    // always either the old or the new one.
-    bool Replace(const std::string& text) const {
-        std::string temp = path_ + ".XXXXXX";
-        const int fd = mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return false;
-        struct stat st {};
-        const mode_t mode = stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        fchmod(fd, mode);
-        bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-        ok = close(fd) == 0 && ok;
-        if (ok) ok = rename(temp.c_str(), path_.c_str()) == 0;
-        if (!ok) {
-            unlink(temp.c_str());
             return false;
         }
-        if (const int dirFd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-            fsync(dirFd);
-            close(dirFd);
+        PendingWrite write{section, key, std::move(encoded)};
+        if (updating_ != 0) {
+            pending_.push_back(std::move(write));
+            return true;
         }
+        return Store({write});
+    }
+
+    // One save: every write applied to the file as it is now, stored by one replace.
+    bool Store(const std::vector<PendingWrite>& writes) const {
+        if (!MakeDirectories(dir_)) return Fail(dir_, std::strerror(errno));
+        std::string target;
+        if (!ResolveLinks(path_, target)) return Fail(path_, "too many symbolic links");
+        std::string text;
+        switch (ReadSettingsFile(target, text)) {
+            case FileState::kUnusable:
+                return Fail(target, unusableReason);
+            case FileState::kRead: {
+                struct stat st {};
+                // Made read-only by the user: left alone, also where the rights would allow it.
+                if (stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+                    return Fail(target, "the file is read-only");
+                }
+                break;
+            }
+            case FileState::kMissing:
+                break;
+        }
+        for (const auto& w : writes) text = ini::Set(text, w.section, w.key, w.encoded);
+        std::string reason;
+        if (!Replace(target, text, reason)) return Fail(target, reason);
         return true;
+    }
+
+    static void NoFolder() {
+        std::fputs("wavelle: settings not saved: no configuration folder (HOME is not set)\n",
+                   stderr);
+    }
+
+    static bool Fail(const std::string& what, const std::string& reason) {
+        std::fprintf(stderr, "wavelle: settings not saved to %s: %s\n", what.c_str(),
+                     reason.c_str());
+        return false;
     }
 
     std::string dir_;
     std::string path_;
+    int updating_ = 0;
+    bool updateOk_ = true;
+    std::vector<PendingWrite> pending_;
 };
 
 }  // namespace
+
+void SetIniWriteHook(IniWriteHook hook) {
+    writeHook = hook;
+}
 
 std::unique_ptr<ProfileStore> OpenUserProfile(const std::string& company,
                                               const std::string& product) {

@@ -3,6 +3,7 @@
 // the error instead, for the whole process, so no X error (ours or the SDL layer's) can end it.
 #include "platform/foreign_window.h"
 
+#include "platform/sdl/sdl_state.h"
 #include "platform/sdl/x_windows.h"
 
 #include <SDL.h>
@@ -54,6 +55,8 @@ bool Attributes(WindowHandle window, XWindowAttributes& attrs) {
 }  // namespace
 
 bool GetForeignClientRect(WindowHandle window, Rect& rect) {
+    // The preview draws through SDL: without a display it says so and goes no further.
+    if (!sdl::EnsureVideo()) return false;
     XWindowAttributes attrs{};
     if (!Attributes(window, attrs) || attrs.width <= 0 || attrs.height <= 0) return false;
     rect = Rect{0, 0, attrs.width, attrs.height};

@@ -1,6 +1,11 @@
 // The SDL layer's message queue: posted messages, SDL input translated into window messages,
 // and timers checked against the millisecond clock.
 #include <SDL.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/clock.h"
@@ -14,13 +19,76 @@ namespace sdl {
 
 using plat::WindowHandle;
 
+namespace {
+
+volatile sig_atomic_t hangupSeen = 0;
+
+void OnHangup(int) {
+    hangupSeen = 1;
+}
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT; the terminal closing (SIGHUP) ends the run the
+// same way, through the normal teardown. A hang-up that the caller ignores (nohup) stays
+// ignored.
+void CatchHangup() {
+    struct sigaction old {};
+    if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = OnHangup;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+bool HasValue(const char* value) {
+    return value != nullptr && value[0] != '\0';
+}
+
+// SDL's stand-ins for a display: nothing that they show is seen.
+bool IsInvisibleDriver(const char* name) {
+    return name != nullptr &&
+           (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
 bool EnsureVideo() {
     State& s = Get();
     if (s.videoReady) return true;
+    if (s.videoFailed) return false;
     // The close box of the last window must not end the program behind the window's back;
     // SDL_QUIT then means a signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display SDL falls back to a driver that shows nothing; only a user who asks for
+    // a driver by name gets one of those. Without Wayland only X is tried, so that a missing X
+    // display is not followed by other drivers' complaints.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = asked != nullptr && asked[0] != '\0';
+    const bool x11 = HasValue(SDL_getenv("DISPLAY"));
+    const bool wayland = HasValue(SDL_getenv("WAYLAND_DISPLAY"));
+    const char* why = nullptr;
+    std::string detail;
+    if (!driverAsked && !x11 && !wayland) {
+        why = "DISPLAY is not set";
+    } else {
+        if (!driverAsked && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (!driverAsked && !wayland) {
+                detail = std::string("cannot open the X display \"") + SDL_getenv("DISPLAY") + "\"";
+                why = detail.c_str();
+            } else {
+                why = SDL_GetError();
+            }
+        } else if (!driverAsked && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            why = "no usable display";
+        }
+    }
+    if (why != nullptr) {
+        s.videoFailed = true;
+        std::fprintf(stderr, "wavelle: no display: %s\n", why);
+        return false;
+    }
+    CatchHangup();
     s.videoReady = true;
     return true;
 }
@@ -202,6 +270,12 @@ void PumpEvents() {
     if (!Get().videoReady) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
+    if (hangupSeen != 0) {
+        hangupSeen = 0;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        Translate(quit);
+    }
     PumpCoverEvents();
     DestroyOrphans();
 }

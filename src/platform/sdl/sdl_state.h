@@ -106,6 +106,7 @@ struct State {
     bool quitPosted = false;
     int quitCode = 0;
     bool videoReady = false;  // the window layer's hold on SDL's video part
+    bool videoFailed = false;  // there is no display: said once, not tried again
 
     // The run's options.
     bool windowed = false;  // --window: a 640 x 480 window instead of the full screen
@@ -125,7 +126,8 @@ State& Get();
 // presentation keeps it so.
 void SetWindowed(bool windowed);
 
-// Starts SDL's video part once; false when there is no display.
+// Starts SDL's video part once; false (said once on stderr) when there is no display, also
+// when SDL would fall back to a driver that shows nothing and SDL_VIDEODRIVER asked for none.
 bool EnsureVideo();
 // Moves every waiting SDL event into the queue as window messages.
 void PumpEvents();

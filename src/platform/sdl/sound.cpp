@@ -1,5 +1,12 @@
 // plat::SoundDevice over an SDL audio device: opened paused, closed again, nothing is played.
+//
+// Without a sound card ALSA's library prints a dozen "ALSA lib ..." lines on stderr while SDL
+// looks for a device. The saver plays nothing and runs on without a sound device, so those
+// complaints are not the user's concern: the library's error handler is replaced by one that
+// drops them (libasound is the same library SDL loads, so its handler is ours). Everything else
+// on stderr, our own messages and SDL's, is left as it is.
 #include <SDL.h>
+#include <alsa/error.h>
 
 #include "platform/sdl/sdl_sound.h"
 
@@ -42,8 +49,15 @@ private:
 
 }  // namespace
 
+namespace {
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 plat::Result CreateAudioDevice(plat::SoundDevice*& out) {
     out = nullptr;
+    snd_lib_error_set_handler(DropAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return plat::kGenericFailure;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/gfx_fixture.h"
+#include "ripple/ripple_engine.h"
 
 namespace gfxtest {
 namespace {
@@ -102,6 +103,59 @@ TEST_P(RestoreTest, APictureThatCannotBeReloadedWhileTheDisplayStaysLostEndsTheR
     plat::SurfaceDesc desc;
     EXPECT_EQ(frontSurface->Lock(desc, plat::DDLOCK_WAIT), plat::kOk);
     frontSurface->Unlock();
+}
+
+// The 320 x 240 pixels under the water of the engine's background object.
+std::vector<std::uint16_t> Background() {
+    const Pixels all = ReadSurface(objectTable[RippleEngine.backgroundObject].surface);
+    std::vector<std::uint16_t> water;
+    for (int y = 0; y < kWaterHeight; ++y)
+        for (int x = 0; x < kWaterWidth; ++x) water.push_back(all.at(x, y));
+    return water;
+}
+
+// The engine's background has no picture name, so the restore gives it back with undefined
+// pixels; the engine's next pass draws it again, whatever the background is made of.
+TEST_P(RestoreTest, TheEnginesBackgroundComesBackAfterARestore) {
+    const std::string missing = path_ + ".gone.bmp";
+    RippleSetup fill;
+    fill.fillColor = plat::Rgb(0, 0, 255);
+    RippleSetup builtIn;
+    builtIn.bitmapId = 140;
+    RippleSetup picture;
+    picture.picturePath = path_;
+    const struct {
+        const char* name;
+        RippleSetup setup;
+        bool removePicture;  // the file is gone by the time of the restore
+    } cases[] = {{"fill", fill, false},
+                 {"built-in picture", builtIn, false},
+                 {"picture file", picture, false},
+                 {"picture file removed", picture, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RippleEngine.Setup(c.setup));
+        const std::vector<std::uint16_t> before = Background();
+        if (c.removePicture) std::rename(path_.c_str(), missing.c_str());
+        Soft().LoseAllSurfaces();
+        EXPECT_EQ(klDrawPresent(), 1);  // finds the loss and restores everything
+        EXPECT_NE(Background(), before);
+        RippleEngine.Render();
+        const std::vector<std::uint16_t> after = Background();
+        if (c.removePicture) {
+            // As at the start: the error picture stands in for a picture that cannot be read.
+            std::rename(missing.c_str(), path_.c_str());
+            RippleSetup error;
+            error.bitmapId = kErrorBitmapId;
+            ASSERT_TRUE(RippleEngine.Setup(error));
+            EXPECT_EQ(after, Background());
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        RippleEngine.Reset();
+        FreeLayers();
+        InitLayers();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RestoreTest,
