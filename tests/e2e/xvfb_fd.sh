@@ -1,5 +1,5 @@
 # A private Xvfb on a display number the server picks itself (-displayfd), for the runs that need
-# a screen of their own shape. Sourced after common.sh; stopped by e2e_stop_xvfb.
+# a screen of their own shape. Sourced after common.sh; stopped by e2e_stop_xvfb (stop_xvfb).
 # e2e_start_xvfb_fd XVFB_ARGUMENTS...: starts it and exports DISPLAY.
 e2e_start_xvfb_fd() {
     local fifo n
@@ -8,6 +8,8 @@ e2e_start_xvfb_fd() {
     exec 9<>"$fifo"
     Xvfb -displayfd 9 -nolisten tcp "$@" >"$E2E_OUT/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
+    # e2e_stop_xvfb stops the server of scripts/xvfb.sh's start_xvfb: this one, from now on.
+    xvfb_pid=$E2E_XVFB_PID
     n=
     read -r -t 20 n <&9
     exec 9>&-
