@@ -21,6 +21,12 @@
 
 namespace {
 
+WAVELLE_AVX2 inline std::uint16_t PixelAt(const std::uint8_t* bg, std::int32_t at) {
+    std::uint16_t v;
+    std::memcpy(&v, bg + at, sizeof v);
+    return v;
+}
+
 WAVELLE_AVX2 inline __m256i Load(const std::int32_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -59,9 +65,7 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
     const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(a.backgroundSize - 2));
     const __m256i lanes = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i minus2 = _mm256_set1_epi32(-2);
-    const int* bg = reinterpret_cast<const int*>(a.background);
+    const std::uint8_t* bg = a.background;
     const __m256i rangeHigh = _mm256_set1_epi32(kWaterRangeLimit);
     const __m256i rangeLow = _mm256_set1_epi32(-kWaterRangeLimit);
     const __m256i calmHigh = _mm256_set1_epi32(kWaterCalmLimit);
@@ -124,13 +128,22 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
                 WaterSourceOffsets(bgRowOffset + 2 * x, dxs, dys, 8, a, ats);
                 at = _mm256_load_si256(reinterpret_cast<const __m256i*>(ats));
             }
-            // Four bytes ending with the pixel (or, at the very start, beginning with it), so no
-            // read leaves the locked memory.
-            const __m256i late = _mm256_cmpgt_epi32(at, one);
-            const __m256i q = Add(at, _mm256_and_si256(late, minus2));
-            const __m256i word = _mm256_i32gather_epi32(bg, q, 1);
-            __m256i pixel = _mm256_blendv_epi8(_mm256_and_si256(word, low16),
-                                               _mm256_srli_epi32(word, 16), late);
+            // Eight loads of 16 bits: on the processors at hand they beat a gather.
+            alignas(32) std::int32_t offsets[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at);
+            __m128i pixels = _mm_cvtsi32_si128(PixelAt(bg, offsets[0]));
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[1]), 1);
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[2]), 2);
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[3]), 3);
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[4]), 4);
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[5]), 5);
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[6]), 6);
+            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[7]), 7);
+            if (!kGloss) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(outRow + 2 * x), pixels);
+                continue;
+            }
+            __m256i pixel = _mm256_cvtepu16_epi32(pixels);
 
             if (kGloss) {
                 const __m256i lift = _mm256_srai_epi32(n, 4);
