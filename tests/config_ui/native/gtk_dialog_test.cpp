@@ -14,6 +14,8 @@
 
 #include <gdk/gdkx.h>
 
+#include "common/native/scoped_env.h"
+#include "common/process_state.h"
 #include "config_ui/gtk/config_dialog_gtk.h"
 #include "gfx/native/sdl_xvfb.h"
 #include "platform/config_dialog.h"
@@ -33,7 +35,11 @@ public:
 private:
     GtkOnXvfb() : server_(1024, 768, 24) {
         // No accessibility bus on the test server.
-        setenv("NO_AT_BRIDGE", "1", 1);
+        testenv::ScopedEnv noBridge("NO_AT_BRIDGE", "1");
+        // The toolkit's start sets its settings backend for the life of the process, and the
+        // tools that send it input find its server through DISPLAY, kept pointing there.
+        testenv::KeepForTheProcess("GSETTINGS_BACKEND");
+        testenv::KeepForTheProcess("DISPLAY");
         ready_ = server_.Running() && OpenConfigDialogToolkit();
     }
     xtest::XvfbServer server_;
@@ -79,7 +85,7 @@ protected:
         char dir[] = "/tmp/wavelle-gtk-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         configDir = dir;
-        setenv("XDG_CONFIG_HOME", dir, 1);
+        configHome_ = std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", dir);
         ASSERT_EQ(system(("mkdir -p '" + configDir + "/Orvanta'").c_str()), 0);
         plat::SetAppProfile(plat::OpenUserProfile("Orvanta", "Wavelle"));
         SaverSettings = SaverSettingsRecord{};
@@ -89,8 +95,10 @@ protected:
         Pump();
         plat::SetAppProfile(nullptr);
         gtkui::SetLinkOpenerForTesting(nullptr);
+        configHome_.reset();
         ASSERT_EQ(system(("rm -rf '" + configDir + "'").c_str()), 0);
     }
+    std::unique_ptr<testenv::ScopedEnv> configHome_;
 
     std::string IniPath() const { return configDir + "/Orvanta/Wavelle.ini"; }
     void WriteIni(const std::string& body) const {
