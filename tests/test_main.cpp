@@ -11,10 +11,12 @@ namespace {
 // SDL or the window layer holding something fails, so that no later test depends on the order.
 class ProcessStateCheck : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { before_ = testenv::ProcessState(); }
+    // The comparison leaves out what the test declared as set for the whole process.
     void OnTestEnd(const ::testing::TestInfo&) override {
         // Listeners appended after the printers see the end of a test first: this failure is
         // the test's own, printed and reported with it.
-        const std::string after = testenv::ProcessState();
+        before_ = testenv::WithoutKept(before_);
+        const std::string after = testenv::WithoutKept(testenv::ProcessState());
         if (after != before_) ADD_FAILURE() << "the test changed the process:\n" << Diff(after);
     }
     std::string Diff(const std::string& after) const {

@@ -87,10 +87,15 @@ e2e_moved() {
 }
 
 # Waits (up to 30 s each) for the screen of a running saver, process $3, to show a picture ($1)
-# and then to move ($2); fails when the saver ends first or the screen never does.
+# and then to move ($2); fails when the saver ends first or the screen never does. Sets
+# E2E_WATER_MS to the time just before the screenshot that first showed the picture: the water
+# was running from then on at the latest.
 e2e_wait_water() {
     local a=$1 b=$2 pid=$3
-    shot_picture() { e2e_running "$pid" && e2e_shot "$a" && e2e_shows_picture "$a"; }
+    shot_picture() {
+        E2E_WATER_MS=$(e2e_now_ms)
+        e2e_running "$pid" && e2e_shot "$a" && e2e_shows_picture "$a"
+    }
     shot_moved() { e2e_running "$pid" && e2e_shot "$b" && e2e_moved "$a" "$b"; }
     e2e_wait_until 30000 shot_picture || {
         e2e_running "$pid" || e2e_fail "the saver ended by itself"
@@ -113,18 +118,19 @@ e2e_check_water() {
     [ "${diff:-0}" -gt 1000 ] 2>/dev/null || e2e_fail "the water does not move ($diff pixels changed)"
 }
 
-# TotalTime must have grown by about the run's length: not more than the run, not less than the
-# run minus the start-up allowance.
-# TotalTime against what the test saw: the engine ran at least from the moment the water was
-# seen moving until the end was asked (SHORTEST) and at most from the process start until it was
-# gone (LONGEST). Neither bound depends on how long a loaded machine takes to start the program.
-e2e_check_total_time_span() {  # BEFORE AFTER SHORTEST LONGEST
-    local grew=$(($2 - $1))
-    echo "TotalTime grew by $grew ms; the water was seen for $3 ms, the process lived $4 ms"
-    [ "$grew" -le $(($4 + 250)) ] || e2e_fail "TotalTime grew by more than the process lived"
-    [ "$grew" -ge $(($3 - 250)) ] || e2e_fail "TotalTime grew by less than the water was seen"
+# TotalTime must have grown by at least $3 ms (a time during which the water certainly ran) and
+# at most $4 ms (from before the program started to after it ended): bounds without allowances,
+# so a slow start on a loaded machine cannot fail the check.
+e2e_check_total_time_within() {
+    local before=$1 after=$2 least=$3 most=$4
+    local grew=$((after - before))
+    echo "TotalTime grew by $grew ms; the water ran at least $least ms, the program at most $most ms"
+    [ "$grew" -le "$most" ] || e2e_fail "TotalTime grew by more than the program ran"
+    [ "$grew" -ge "$least" ] || e2e_fail "TotalTime grew by less than the water ran"
 }
 
+# TotalTime must have grown by about the run's length: not more than the run, not less than the
+# run minus the start-up allowance.
 e2e_check_total_time() {
     local before=$1 after=$2 run=$3 allowance=${4:-2500}
     local grew=$((after - before))

@@ -37,11 +37,9 @@ for run_no in 1 2; do
     "$bin" /s >"$E2E_OUT/saver$run_no.log" 2>&1 &
     saver=$!
     e2e_wait_water "$E2E_OUT/run$run_no-a.png" "$E2E_OUT/run$run_no-b.png" "$saver"
-    seen=$(e2e_now_ms)
-    sleep 2
     e2e_running "$saver" || e2e_fail "the saver ended by itself (run $run_no)"
-    xdotool key space
     pressed=$(e2e_now_ms)
+    xdotool key space
     # A generous bound: the sanitizers and a loaded machine slow the end, not the rule.
     e2e_wait_gone "$saver" 20000 || e2e_fail "a key did not end the saver (waited 20 s)"
     gone=$(e2e_now_ms)
@@ -50,7 +48,7 @@ for run_no in 1 2; do
     saver=
     [ "$rc" -eq 0 ] || e2e_fail "the saver exited with $rc (run $run_no)"
     after=$(total_time)
-    e2e_check_total_time_span "$before" "$after" $((pressed - seen)) $((gone - start))
+    e2e_check_total_time_within "$before" "$after" $((pressed - E2E_WATER_MS)) $((gone - start))
 done
 
 # The preview draws into a window that another program made, named by its decimal id: a white

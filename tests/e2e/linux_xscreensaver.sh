@@ -72,7 +72,12 @@ settings_check() {  # settings_check XML LOG: runs the settings program with XML
         xdotool search --name '^xscreensaver-settings$' >/dev/null 2>&1 && break
         sleep 0.1
     done
-    sleep 2
+    if [ -n "${3:-}" ]; then
+        # What the program is expected to report: waited for, with a generous bound.
+        e2e_wait_until 30000 grep -q "$3" "$2"
+    else
+        sleep 2
+    fi
     xdotool search --name '^xscreensaver-settings$' >/dev/null 2>&1 ||
         e2e_fail "the settings program did not come up: $(head -5 "$2")"
     # unshare, sh and setpriv each exec the next: the process started is the settings program.
@@ -87,7 +92,7 @@ if grep -i 'wavelle.xml' "$E2E_OUT/settings.log"; then
 fi
 # The same check finds a fault that is there: an attribute a list may not have.
 sed 's/<select id="light">/<select id="light" _label="x">/' "$xml" >"$work/broken.xml"
-settings_check "$work/broken.xml" "$E2E_OUT/settings-broken.log"
+settings_check "$work/broken.xml" "$E2E_OUT/settings-broken.log" 'wavelle.xml.*not a valid option'
 grep -q 'wavelle.xml.*not a valid option' "$E2E_OUT/settings-broken.log" ||
     e2e_fail "the settings program did not report the broken copy: $(head -3 "$E2E_OUT/settings-broken.log")"
 echo "xscreensaver-settings reads wavelle.xml without complaint"
@@ -113,26 +118,24 @@ done
 as_user xscreensaver-command -activate >"$E2E_OUT/activate.log" 2>&1 ||
     e2e_fail "xscreensaver-command -activate failed: $(cat "$E2E_OUT/activate.log")"
 activated=$(e2e_now_ms)
-sleep 3.5
-hack=$(pgrep -u "$user" -f "^$work/wavelle --root" | head -1)
-[ -n "$hack" ] || e2e_fail "xscreensaver started no wavelle: $(tail -5 "$E2E_OUT/xscreensaver.log")"
-e2e_wait_water "$E2E_OUT/blanked"
-seen=$(e2e_now_ms)
-sleep 2
+hack=
+hack_started() {
+    hack=$(pgrep -u "$user" -f "^$work/wavelle --root" | head -1)
+    [ -n "$hack" ]
+}
+e2e_wait_until 30000 hack_started ||
+    e2e_fail "xscreensaver started no wavelle: $(tail -5 "$E2E_OUT/xscreensaver.log")"
+e2e_wait_water "$E2E_OUT/blanked-a.png" "$E2E_OUT/blanked-b.png" "$hack"
+deactivated=$(e2e_now_ms)
 as_user xscreensaver-command -deactivate >"$E2E_OUT/deactivate.log" 2>&1 ||
     e2e_fail "xscreensaver-command -deactivate failed"
-deactivated=$(e2e_now_ms)
 gone=
-for _ in $(seq 100); do
-    pgrep -u "$user" -f "^$work/wavelle" >/dev/null || { gone=1; break; }
-    sleep 0.05
-done
+no_hack() { ! pgrep -u "$user" -f "^$work/wavelle" >/dev/null; }
+e2e_wait_until 20000 no_hack && gone=$(e2e_now_ms)
 [ -n "$gone" ] || e2e_fail "a wavelle process is left after -deactivate"
-gone_at=$(e2e_now_ms)
-echo "the hack ended $(($(e2e_now_ms) - deactivated)) ms after -deactivate"
+echo "the hack ended $((gone - deactivated)) ms after -deactivate"
 after=$(total_time)
 [ -n "$after" ] || e2e_fail "no TotalTime stored"
-[ "$after" -gt "$before" ] || e2e_fail "TotalTime did not grow"
-e2e_check_total_time_span "$before" "$after" $((deactivated - seen)) $((gone_at - activated))
+e2e_check_total_time_within "$before" "$after" $((deactivated - E2E_WATER_MS)) $((gone - activated))
 grep -q '^wLight=' "$ini" && e2e_fail "the run's --light was stored"
 echo "PASS"

@@ -78,17 +78,17 @@ for run_no in 1 2; do
     e2e_wait_until 30000 started /s
     [ -n "$pid" ] || e2e_fail "no saver process (run $run_no)"
     e2e_wait_water "$E2E_OUT/run$run_no-a.png" "$E2E_OUT/run$run_no-b.png" "$pid"
-    xdotool key space
     pressed=$(e2e_now_ms)
+    xdotool key space
     # A generous bound: Wine on a loaded machine slows the end, not the rule.
     e2e_wait_gone "$pid" 20000 || e2e_fail "a key did not end the saver (waited 20 s)"
+    gone=$(e2e_now_ms)
     # The explorer of the virtual desktop collects the saver and then ends a moment later.
     e2e_wait_gone "$saver" 5000 || e2e_fail "the virtual desktop stayed after the saver ended"
     wait "$saver"
     saver=
     after=$(total_time)
-    # Wine takes longer to start a program than the native run: allow for it.
-    e2e_check_total_time "$before" "$after" $((pressed - start)) 4000
+    e2e_check_total_time_within "$before" "$after" $((pressed - E2E_WATER_MS)) $((gone - start))
 done
 # The preview as the child of a window of another program: it starts, lives as long as that
 # window and ends when the window goes (after 10 s). What it draws is checked by the Windows
