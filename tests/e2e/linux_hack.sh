@@ -53,7 +53,7 @@ window_part() { convert "$1" -crop "$2+50+50" +repage "$3"; }
 # two bars BAR1 and BAR2.
 check_fit() {  # check_fit SIZE WATER BAR1 BAR2 NAME: the window (at 50, 50) of size SIZE
     local size=$1 water=$2 bar1=$3 bar2=$4 name=$5
-    e2e_wait_water "$E2E_OUT/$name-win" "$size+50+50"
+    e2e_wait_water_in "$E2E_OUT/$name-win" "$size+50+50"
     convert "$E2E_OUT/$name-win-a.png" -crop "$water" +repage "$E2E_OUT/$name-water-a.png"
     local m1 m2
     m1=$(brightest "$E2E_OUT/$name-win-a.png" "$bar1")
@@ -117,7 +117,7 @@ start=$(e2e_now_ms)
 hack=$!
 sleep 1
 # The engine has started (its time is counted from then) once the water moves.
-e2e_wait_water "$E2E_OUT/hex" 300x400+50+50
+e2e_wait_water_in "$E2E_OUT/hex" 300x400+50+50
 e2e_running "$hack" || e2e_fail "the hack (hex id) ended by itself"
 kill -USR1 "$holder"
 wait "$holder"
@@ -138,7 +138,7 @@ XSCREENSAVER_WINDOW="$wid" "$bin" --root >"$E2E_OUT/hack3.log" 2>&1 &
 hack=$!
 sleep 2.5
 e2e_running "$hack" || e2e_fail "the hack (--root) ended by itself"
-e2e_wait_water "$E2E_OUT/env-w" 320x240+50+50
+e2e_wait_water_in "$E2E_OUT/env-w" 320x240+50+50
 e2e_shot "$E2E_OUT/env.png"
 [ "$(brightest "$E2E_OUT/env.png" 640x40+0+440)" = 0 ] || e2e_fail "--root drew on the root window"
 kill -TERM "$hack"

@@ -33,7 +33,7 @@ run_saver() {  # run_saver NAME: starts /s, checks both screens
     saver=$!
     sleep 3
     e2e_running "$saver" || e2e_fail "$1: the saver ended by itself"
-    e2e_wait_water "$E2E_OUT/$1-first" "" "$base.0"
+    e2e_wait_water_in "$E2E_OUT/$1-first" "" "$base.0"
     import -window root -display "$base.1" "$E2E_OUT/$1-second.png" || e2e_fail "screenshot"
     local second
     second=$(convert "$E2E_OUT/$1-second.png" -format '%[fx:maxima]' info:)

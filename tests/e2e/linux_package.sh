@@ -79,7 +79,7 @@ wid=$(head -1 "$E2E_OUT/xwindow.id")
 hack=$!
 sleep 2
 e2e_running "$hack" || e2e_fail "the hack from the package ended by itself"
-e2e_wait_water "$E2E_OUT/hack-w" 320x240+50+50
+e2e_wait_water_in "$E2E_OUT/hack-w" 320x240+50+50
 kill -TERM "$hack"
 e2e_wait_gone "$hack" 5000 || e2e_fail "SIGTERM did not end the hack from the package"
 wait "$hack"

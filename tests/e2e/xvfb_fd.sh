@@ -29,11 +29,13 @@ e2e_start_xvfb_fd() {
 # differ, for up to $E2E_WATER_WAIT_S seconds (default 30). A drop comes after a number of frames, not of seconds: on a machine so
 # loaded that the program gets a fraction of a core, the first ring takes longer than the few
 # seconds of a normal run. Leaves the pair in OUT-a.png and OUT-b.png.
-# e2e_wait_water OUT [CROP] [DISPLAY_FOR_IMPORT]
-e2e_wait_water() {
+# Sets E2E_WATER_MS as e2e_wait_water does (common.sh), to a time the water was running by.
+# e2e_wait_water_in OUT [CROP] [DISPLAY_FOR_IMPORT]
+e2e_wait_water_in() {
     local out=$1 crop=${2:-} screen=${3:-$DISPLAY} deadline diff
     deadline=$(($(date +%s) + ${E2E_WATER_WAIT_S:-30}))
     while :; do
+        E2E_WATER_MS=$(e2e_now_ms)
         import -window root -display "$screen" "$out-a.png" || e2e_fail "screenshot"
         sleep 1
         import -window root -display "$screen" "$out-b.png" || e2e_fail "screenshot"
