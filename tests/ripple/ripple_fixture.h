@@ -125,6 +125,9 @@ public:
         e.render = &CRippleEngine::RenderPlain;
         e.refractShift = 7;
         e.decayShift = 6;
+        e.calming = false;
+        // The background is the test's own: no restore of an earlier test asks to redraw it.
+        e.backgroundRestores = klDrawRestoreCount;
         e.state = 1;
     }
     ~EngineOnMemory() {
@@ -135,6 +138,7 @@ public:
         e.Reset();
         std::memset(e.height, 0, sizeof e.height);
         e.current = 0;
+        e.calming = false;
         e.targetObject = -1;
         e.backgroundObject = -1;
         e.layer = nullptr;
