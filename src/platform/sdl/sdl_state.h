@@ -105,7 +105,7 @@ struct State {
     std::vector<Timer> timers;
     bool quitPosted = false;
     int quitCode = 0;
-    bool videoReady = false;  // the window layer's hold on SDL's video part
+    bool videoReady = false;   // the window layer's hold on SDL's video part
     bool videoFailed = false;  // there is no display: said once, not tried again
 
     // The run's options.
