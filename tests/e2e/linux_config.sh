@@ -68,6 +68,13 @@ done
 # --- A private X server on a display of the range.
 e2e_start_xvfb 24
 
+# A screenshot once the screen shows something drawn (not nearly uniform), waiting for the
+# toolkit to paint with a generous bound; the check below still judges the last one taken.
+shot_drawn() {  # shot_drawn FILE
+    drawn() { e2e_shot "$1" && awk -v s="$(e2e_spread "$1")" 'BEGIN { exit !(s > 0.05) }'; }
+    e2e_wait_until 20000 drawn "$1" || true
+}
+
 start_dialog() {  # start_dialog LOG: runs `wavelle /c`, sets $dialog and $win
     "$bin" /c >"$1" 2>&1 &
     dialog=$!
@@ -100,10 +107,13 @@ echo "Escape: the clamped values stored, the rest as loaded"
 write_ini "TotalTime=90061000
 "
 start_dialog "$E2E_OUT/return.log"
-e2e_shot "$E2E_OUT/page-basic.png"
+shot_drawn "$E2E_OUT/page-basic.png"
 xdotool key ctrl+Next
-sleep 0.3
-e2e_shot "$E2E_OUT/page-effect.png"
+page_changed() {
+    e2e_shot "$E2E_OUT/page-effect.png" &&
+        [ "$(e2e_diff_pixels "$E2E_OUT/page-basic.png" "$E2E_OUT/page-effect.png")" -gt 500 ]
+}
+e2e_wait_until 20000 page_changed || true
 # Alt+R, the mnemonic of "ランダム(&R)", checks the box; the edit must outlive the about box.
 xdotool key alt+r
 sleep 0.3
@@ -116,7 +126,7 @@ xdotool mousemove $((X + WIDTH - 70)) $((Y + HEIGHT - 30)) click 1
 about=$(timeout 10 xdotool search --sync --name '^バージョン情報$' | head -1)
 [ -n "$about" ] || e2e_fail "no about box"
 sleep 0.5
-e2e_shot "$E2E_OUT/about.png"
+shot_drawn "$E2E_OUT/about.png"
 xdotool windowfocus --sync "$about" key Escape
 sleep 0.5
 e2e_running "$dialog" || e2e_fail "closing the about box ended the dialog"

@@ -82,17 +82,27 @@ check_fit 400x200 266x200+67+0 67x200+0+0 67x200+333+0 wide
 # Another window over it for a moment: the bar it covered is drawn black again.
 "$xwindow" 120 100 >"$E2E_OUT/cover.id" &
 cover=$!
+cover_up() { [ -s "$E2E_OUT/cover.id" ]; }
+e2e_wait_until 20000 cover_up || e2e_fail "no covering window"
 sleep 0.7
 kill -USR1 "$cover"
 wait "$cover"
-sleep 0.7
-e2e_shot "$E2E_OUT/uncovered.png"
-[ "$(brightest "$E2E_OUT/uncovered.png" 67x200+50+50)" = 0 ] ||
+bar_black_again() {
+    e2e_shot "$E2E_OUT/uncovered.png" &&
+        [ "$(brightest "$E2E_OUT/uncovered.png" 67x200+50+50)" = 0 ]
+}
+e2e_wait_until 20000 bar_black_again ||
     e2e_fail "the bar was not drawn again when the window was uncovered"
 
 # 2. Resized to 300 x 400: the picture is 300 x 225 at y 87, bars above and below.
 xdotool windowsize "$wid" 300 400 || e2e_fail "xdotool windowsize"
-sleep 1.5
+# The new size is followed once both new bars are black (the window was white there).
+bars_follow() {
+    e2e_shot "$E2E_OUT/resized.png" &&
+        [ "$(brightest "$E2E_OUT/resized.png" 300x87+50+50)" = 0 ] &&
+        [ "$(brightest "$E2E_OUT/resized.png" 300x88+50+362)" = 0 ]
+}
+e2e_wait_until 20000 bars_follow || e2e_fail "the resize to 300x400 was not followed"
 check_fit 300x400 300x225+0+87 300x87+0+0 300x88+0+312 tall
 
 # 3. SIGTERM ends it through the normal teardown.
