@@ -249,13 +249,13 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         const size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) {
+        const OptionSpec* known = FindOption(name);
+        if (known == nullptr) {
             error = "unknown option " + name;
             return false;
         }
         std::string value;
-        if (spec->kind == Kind::kFlag) {
+        if (known->kind == Kind::kFlag) {
             if (eq != std::string::npos) {
                 error = name + " takes no value";
                 return false;
