@@ -16,6 +16,10 @@ export HOME="$E2E_OUT/home"
 unset XDG_CONFIG_HOME
 ini="$HOME/.config/Orvanta/Wavelle.ini"
 mkdir -p "$(dirname "$ini")"
+# The windows are found by their Japanese titles. Under the C locale GTK can put only an escaped
+# form into the legacy title property that xdotool matches, so the run uses a UTF-8 locale
+# (C.UTF-8 comes with every Debian system).
+export LC_ALL=C.UTF-8
 # Sanitizer builds: the libraries' own leaks at exit are not the dialog's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export NO_AT_BRIDGE=1
