@@ -106,6 +106,20 @@ e2e_wait_water() {
     e2e_check_water "$a" "$b"
 }
 
+# e2e_wait_for_picture SHOT SECONDS: waits until the screen shows a picture (not uniform), as the
+# first start of a program in a prefix can take a while on a busy machine.
+e2e_wait_for_picture() {
+    local shot=$1 limit=$2 start spread
+    start=$(date +%s)
+    while :; do
+        e2e_shot "$shot"
+        spread=$(e2e_spread "$shot")
+        awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && return 0
+        [ $(($(date +%s) - start)) -ge "$limit" ] && return 1
+        sleep 0.5
+    done
+}
+
 # Checks the two screenshots of a running saver: a picture (not blank, not uniform) that moves.
 e2e_check_water() {
     local a=$1 b=$2 spread mean diff

@@ -115,20 +115,6 @@ check_scaled() {
     e2e_check_water "$a.frame.png" "$b.frame.png"
 }
 
-# wait_for_picture SHOT SECONDS: waits until the screen shows a picture (not uniform), as the
-# first start of a program in a prefix can take a while on a busy machine.
-wait_for_picture() {
-    local shot=$1 limit=$2 start spread
-    start=$(date +%s)
-    while :; do
-        e2e_shot "$shot"
-        spread=$(e2e_spread "$shot")
-        awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && return 0
-        [ $(($(date +%s) - start)) -ge "$limit" ] && return 1
-        sleep 0.5
-    done
-}
-
 # start_saver NAME: `wavelle.scr /s` on $DISPLAY, its debugger output in NAME.log.
 start_saver() {
     before=$(total_time)
@@ -162,7 +148,7 @@ for geometry in 1280x1024x24 1024x768x16; do
     x_server "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
     w=${geometry%%x*} rest=${geometry#*x} h=${rest%%x*}
     start_saver "$name"
-    wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
+    e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
     sleep 3
     e2e_shot "$E2E_OUT/$name-a.png"
     sleep 1
@@ -181,7 +167,7 @@ xdotool mousemove 600 400
 e2e_shot "$E2E_OUT/$name-before.png"
 not_dark "$E2E_OUT/$name-before.png" 1024x768+1024+0 || e2e_fail "the second monitor is dark already"
 start_saver "$name"
-wait_for_picture "$E2E_OUT/$name-early.png" 30 || e2e_fail "the saver showed nothing ($name)"
+e2e_wait_for_picture "$E2E_OUT/$name-early.png" 30 || e2e_fail "the saver showed nothing ($name)"
 sleep 3
 e2e_shot "$E2E_OUT/$name-a.png"
 sleep 1

@@ -60,20 +60,6 @@ for arch in win64 win32; do
     [ -f "$E2E_OUT/$arch/system.reg" ] || e2e_fail "no $arch prefix (see wineboot-$arch.log)"
 done
 
-# wait_for_picture SHOT SECONDS: waits until the screen shows a picture (not uniform), as the
-# first start of a program in a prefix can take a while on a busy machine.
-wait_for_picture() {
-    local shot=$1 limit=$2 start spread
-    start=$(date +%s)
-    while :; do
-        e2e_shot "$shot"
-        spread=$(e2e_spread "$shot")
-        awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && return 0
-        [ $(($(date +%s) - start)) -ge "$limit" ] && return 1
-        sleep 0.5
-    done
-}
-
 # The machine type in the PE header: 14c for x86, 8664 for x64.
 pe_machine() {
     local offset
@@ -154,7 +140,7 @@ for arch in win64 win32; do
     # (In the 64-bit prefix by the 64-bit loader: the 32-bit one would see syswow64 there.)
     "$loader" 'C:\windows\system32\wavelle.scr' /s >"$E2E_OUT/saver-$arch.log" 2>&1 &
     saver=$!
-    wait_for_picture "$E2E_OUT/saver-$arch-first.png" 30 ||
+    e2e_wait_for_picture "$E2E_OUT/saver-$arch-first.png" 30 ||
         e2e_fail "$arch: the installed saver showed nothing"
     sleep 1
     e2e_running "$saver" || e2e_fail "$arch: the installed saver ended by itself"
