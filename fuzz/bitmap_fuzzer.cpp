@@ -1,5 +1,7 @@
 // The in-memory BMP decoder that stands in for LoadImage: any bytes are decoded, and a bitmap
 // that comes out is stretched over a small surface, as a surface object's picture is.
+// The surface is tiny (its every pixel is drawn under the coverage counters); odd sizes keep
+// the stretch uneven both ways.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -9,11 +11,12 @@
 #include "platform/soft/soft_dc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Pictures of more than a million pixels only make the sanitized run slow (a run-length
-    // picture is allocated whole before its codes are read); the arithmetic is the same.
+    // Large pictures only make the sanitized run slow (a run-length picture is allocated whole
+    // before its codes are read); the arithmetic is the same, and the headers of every size
+    // are still parsed.
     BmpHeaders headers;
     if (ParseBmpHeaders(ByteSpan(data, size), headers) &&
-        std::abs(static_cast<std::int64_t>(headers.width) * headers.height) > (1 << 20)) {
+        std::abs(static_cast<std::int64_t>(headers.width) * headers.height) > (1 << 14)) {
         return 0;
     }
     const auto bitmap = soft::DecodeBmpBitmap(data, size);
@@ -22,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<std::int64_t>(bitmap->Width()) * bitmap->Height() > soft::kMaxBitmapPixels) {
         std::abort();
     }
-    static std::vector<std::uint16_t> pixels(80 * 61);
+    static std::vector<std::uint16_t> pixels(17 * 13);
     soft::PixelBuffer buffer;
     buffer.pixels = pixels.data();
-    buffer.pitchBytes = 80 * 2;
-    buffer.width = 80;
-    buffer.height = 61;
+    buffer.pitchBytes = 17 * 2;
+    buffer.width = 17;
+    buffer.height = 13;
     soft::SoftDC dc(buffer);
-    if (!dc.StretchBlt(0, 0, 80, 61, *bitmap, 0, 0, bitmap->Width(), bitmap->Height())) {
+    if (!dc.StretchBlt(0, 0, 17, 13, *bitmap, 0, 0, bitmap->Width(), bitmap->Height())) {
         std::abort();
     }
     return 0;

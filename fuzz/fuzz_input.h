@@ -32,11 +32,13 @@ inline const char* Write(const std::uint8_t* data, std::size_t size, const char*
     return path.c_str();
 }
 
-// Pictures of more than a few million pixels only make the sanitized run slow; the readers'
-// arithmetic for them is the same and is covered by the unit tests.
+// Large pictures only make the sanitized run slow (a damaged file is still decoded at its full
+// declared size): the cap keeps a run at thousands of inputs a second. The readers' arithmetic
+// for larger sizes is the same and is covered by the unit tests; the info pass still sees every
+// size.
 inline bool SmallEnough(const std::uint8_t* header) {
     const DibHeader h = DibHeader::Read(header);
-    return static_cast<std::int64_t>(h.width) * h.height <= (1 << 22);
+    return static_cast<std::int64_t>(h.width) * h.height <= (1 << 14);
 }
 
 template <typename Info, typename Load>

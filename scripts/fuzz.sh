@@ -56,7 +56,9 @@ done
 cp -n "$root"/fuzz/seeds/"$seeds"/* "$corpus"/ 2>/dev/null || true
 cp -n "$root"/fuzz/corpus/"$reader"/* "$corpus"/ 2>/dev/null || true
 
-# -jobs writes its workers' logs into the current folder.
-cd "$build"
+# -jobs writes its workers' logs (fuzz-N.log) into the current folder: one folder per harness,
+# so that harnesses run side by side keep their own.
+mkdir -p "$build/jobs/$reader"
+cd "$build/jobs/$reader"
 exec "$build/fuzz_$reader" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/artifacts/$reader-" -print_final_stats=1 "${runs[@]}" "$@"
