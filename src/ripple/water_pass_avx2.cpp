@@ -1,5 +1,6 @@
-// The water pass with AVX2: eight cells at a time in 32-bit lanes. Only these functions use
-// AVX2; the rest of the program keeps the baseline instruction set.
+// The water pass with AVX2: eight cells at a time, the heights in 32-bit lanes and the pixels in
+// 16-bit lanes. Only these functions use AVX2; the rest of the program keeps the baseline
+// instruction set.
 //
 // Why eight cells at once give the same result as the reference's cell-by-cell order: a cell's
 // new height depends only on h(t) (never written by the pass) and on its own old value, and its
@@ -7,6 +8,16 @@
 // group therefore loads the old values of its cells, of the cells one to the right (the last of
 // which belongs to the next group, not yet written) and of the row below before it stores its
 // new heights, and the order of the groups is the raster order.
+//
+// The kernel sum is regrouped around the sums of the cells one and two rows above and below each
+// column, formed once per row into two small buffers:
+//   near[x] = h[y-1][x] + h[y+1][x],  far[x] = h[y-2][x] + h[y+2][x]
+//   k  = far[x-1] + far[x+1] + near[x-2] + near[x+2]
+//   f  = far[x] + h[y][x-2] + h[y][x+2]
+//   nn = near[x] + h[y][x-1] + h[y][x+1]
+//   xd = near[x-1] + near[x+1]
+// Addition modulo 2^32 is associative and commutative, so each of the four sums is exactly the
+// reference's before it is shifted.
 #include "ripple/water_pass.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -21,77 +32,205 @@
 
 namespace {
 
-WAVELLE_AVX2 inline std::uint16_t PixelAt(const std::uint8_t* bg, std::int32_t at) {
-    std::uint16_t v;
-    std::memcpy(&v, bg + at, sizeof v);
-    return v;
-}
+constexpr int W = kFieldStride;
+// The column-sum buffers start this many columns left of the water: a group reads them two
+// columns beyond either side.
+constexpr int kSumLead = 8;
+constexpr int kSumColumns = kSumLead + kWaterWidth + kSumLead;
 
 WAVELLE_AVX2 inline __m256i Load(const std::int32_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+WAVELLE_AVX2 inline void Store(std::int32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 WAVELLE_AVX2 inline __m256i Add(__m256i a, __m256i b) {
     return _mm256_add_epi32(a, b);
 }
 
-// One glossed channel: v - lift, at most 31 and at least v >> 1; or v where the channel is not
-// glossed (`on` all zeros).
-WAVELLE_AVX2 inline __m256i GlossChannel(__m256i pixel, __m128i shift, __m256i lift, __m256i on) {
-    const __m256i v = _mm256_and_si256(_mm256_srl_epi32(pixel, shift), _mm256_set1_epi32(31));
-    const __m256i t = _mm256_sub_epi32(v, lift);
-    const __m256i g =
-        _mm256_min_epi32(_mm256_max_epi32(t, _mm256_srli_epi32(v, 1)), _mm256_set1_epi32(31));
-    return _mm256_sll_epi32(_mm256_blendv_epi8(v, g, on), shift);
+WAVELLE_AVX2 inline std::uint64_t PixelAt(const std::uint8_t* bg, std::uint32_t at) {
+    std::uint16_t v;
+    std::memcpy(&v, bg + at, sizeof v);
+    return v;
 }
 
-template <bool kGloss>
-WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
-    if (!WaterFitsVectorPaths(a)) {
-        return (kGloss ? WaterGlossReference : WaterPlainReference)(a);
+// The pixels at eight offsets, as four 16-bit values in each of two 64-bit words.
+struct EightPixels {
+    std::uint64_t low, high;
+};
+
+// The offsets go to general registers two at a time where those hold 64 bits; the empty
+// statements keep the compiler from moving the pixels back into vector registers one by one.
+WAVELLE_AVX2 inline EightPixels FetchPixels(const std::uint8_t* bg, __m256i at) {
+    std::uint64_t v[8];
+#if defined(__x86_64__)
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    const std::uint64_t q[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(lo)),
+                                static_cast<std::uint64_t>(_mm_extract_epi64(lo, 1)),
+                                static_cast<std::uint64_t>(_mm_cvtsi128_si64(hi)),
+                                static_cast<std::uint64_t>(_mm_extract_epi64(hi, 1))};
+    for (int i = 0; i < 4; ++i) {
+        v[2 * i] = PixelAt(bg, static_cast<std::uint32_t>(q[i]));
+        v[2 * i + 1] = PixelAt(bg, static_cast<std::uint32_t>(q[i] >> 32));
     }
-    constexpr int W = kFieldStride;
+#else
+    alignas(32) std::uint32_t o[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), at);
+    for (int i = 0; i < 8; ++i) v[i] = PixelAt(bg, o[i]);
+#endif
+    for (std::uint64_t& p : v) asm("" : "+r"(p));
+    EightPixels p;
+    p.low = v[0] | v[1] << 16 | v[2] << 32 | v[3] << 48;
+    p.high = v[4] | v[5] << 16 | v[6] << 32 | v[7] << 48;
+    return p;
+}
+
+// What the gloss needs besides the pixels and the heights, fixed for a pass.
+struct GlossSetup {
+    // The channels that keep their value: those not glossed.
+    __m128i keep;
+    // Form by channel shifts: the three shift counts.
+    __m128i rs, gs, bs;
+    // Form in bytes: red and blue sit each in their own byte of the pixel, green is moved into
+    // red's place. A channel c at bit k of its byte is worked on as c << k.
+    __m128i rbMask;   // the glossed ones of red and blue, in place
+    __m128i rbFill;   // per byte (1 << k) - 1: the rounding that halves c << k upwards
+    __m128i rbScale;  // per byte 1 << k of the glossed channels: lift times it is lift << k
+    __m128i redMask, redFill, redScale;  // red's place, for green
+    __m128i greenMove;                   // from green's place to red's
+};
+
+// The gloss by bytes applies to layouts with red in bits 8..15 and blue in bits 0..7 (as
+// 5-6-5 and 5-5-5 have), and green below red.
+bool GlossFitsBytes(const WaterPassArgs& a) {
+    return a.redShift >= 8 && a.redShift <= 11 && a.blueShift >= 0 && a.blueShift <= 3 &&
+           a.greenShift >= 0 && a.greenShift <= a.redShift;
+}
+
+template <int kMask>
+WAVELLE_AVX2 GlossSetup MakeGlossSetup(const WaterPassArgs& a) {
+    constexpr bool kR = (kMask & 1) != 0, kG = (kMask & 2) != 0, kB = (kMask & 4) != 0;
+    const auto field = [](int shift) { return 31u << (shift & 31); };
+    GlossSetup g;
+    g.keep = _mm_set1_epi16(static_cast<short>((kR ? 0u : field(a.redShift)) |
+                                               (kG ? 0u : field(a.greenShift)) |
+                                               (kB ? 0u : field(a.blueShift))));
+    g.rs = _mm_cvtsi32_si128(a.redShift);
+    g.gs = _mm_cvtsi32_si128(a.greenShift);
+    g.bs = _mm_cvtsi32_si128(a.blueShift);
+    const int rk = (a.redShift - 8) & 7, bk = a.blueShift & 7;
+    const unsigned redFill = ((1u << rk) - 1) << 8, blueFill = (1u << bk) - 1;
+    g.rbMask = _mm_set1_epi16(
+        static_cast<short>((kR ? field(a.redShift) : 0u) | (kB ? field(a.blueShift) : 0u)));
+    g.rbFill = _mm_set1_epi16(static_cast<short>(redFill | blueFill));
+    g.rbScale =
+        _mm_set1_epi16(static_cast<short>((kR ? 1u << (rk + 8) : 0u) | (kB ? 1u << bk : 0u)));
+    g.redMask = _mm_set1_epi16(static_cast<short>(field(a.redShift)));
+    g.redFill = _mm_set1_epi16(static_cast<short>(redFill));
+    g.redScale = _mm_set1_epi16(static_cast<short>(1u << (rk + 8)));
+    g.greenMove = _mm_cvtsi32_si128((a.redShift - a.greenShift) & 15);
+    return g;
+}
+
+// One glossed channel of eight pixels in 16-bit lanes, by shifts: v - lift, at most 31 and at
+// least v >> 1. `lift` is saturated to 16 bits: it is at least 2047 where the saturation acts,
+// and every such lift gives v >> 1 (or 31 for the negative ones) as the exact one does.
+WAVELLE_AVX2 inline __m128i GlossChannel(__m128i pixel, __m128i shift, __m128i lift) {
+    const __m128i v = _mm_and_si128(_mm_srl_epi16(pixel, shift), _mm_set1_epi16(31));
+    const __m128i t = _mm_sub_epi16(v, lift);
+    const __m128i g = _mm_min_epi16(_mm_max_epi16(t, _mm_srli_epi16(v, 1)), _mm_set1_epi16(31));
+    return _mm_sll_epi16(g, shift);
+}
+
+// Glossed channels in bytes, each as c << k, with the lift split into its part up (at most 16)
+// and down (at most 31), both times 1 << k. For up >= 0: c - min(up, ceil(c / 2)) is
+// max(c - lift, c >> 1), since ceil(c / 2) <= 16; for down: c + down, the byte saturating, at
+// most 31. One of the two is zero.
+WAVELLE_AVX2 inline __m128i GlossBytes(__m128i v, __m128i fill, __m128i mask, __m128i up,
+                                       __m128i down) {
+    const __m128i halfUp = _mm_and_si128(_mm_avg_epu8(v, fill), mask);
+    const __m128i t = _mm_sub_epi8(v, _mm_min_epu8(up, halfUp));
+    return _mm_min_epu8(_mm_adds_epu8(t, down), mask);
+}
+
+// The gloss of eight pixels with new heights n16 (saturated to 16 bits, zero only where the
+// height is zero): glossed channels lose the lift n >> 4; calm cells keep their pixel whole.
+template <int kMask, bool kBytes>
+WAVELLE_AVX2 inline __m128i GlossPixels(__m128i pixel, __m128i n16, const GlossSetup& g) {
+    constexpr bool kR = (kMask & 1) != 0, kG = (kMask & 2) != 0, kB = (kMask & 4) != 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lift = _mm_srai_epi16(n16, 4);
+    __m128i out = _mm_and_si128(pixel, g.keep);
+    if (kBytes && (kR || kG || kB)) {
+        const __m128i up = _mm_min_epi16(_mm_max_epi16(lift, zero), _mm_set1_epi16(16));
+        const __m128i down =
+            _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(zero, lift), zero), _mm_set1_epi16(31));
+        __m128i upRb = zero, downRb = zero;
+        if (kR || kB) {
+            upRb = _mm_mullo_epi16(up, g.rbScale);
+            downRb = _mm_mullo_epi16(down, g.rbScale);
+            out = _mm_or_si128(
+                out, GlossBytes(_mm_and_si128(pixel, g.rbMask), g.rbFill, g.rbMask, upRb, downRb));
+        }
+        if (kG) {
+            // With red glossed its scaled lift serves green too: green works in red's place,
+            // and the blue byte of the result is masked off.
+            const __m128i upG = kR ? upRb : _mm_mullo_epi16(up, g.redScale);
+            const __m128i downG = kR ? downRb : _mm_mullo_epi16(down, g.redScale);
+            const __m128i v = _mm_and_si128(_mm_sll_epi16(pixel, g.greenMove), g.redMask);
+            out = _mm_or_si128(
+                out, _mm_srl_epi16(GlossBytes(v, g.redFill, g.redMask, upG, downG), g.greenMove));
+        }
+    } else {
+        if (kR) out = _mm_or_si128(out, GlossChannel(pixel, g.rs, lift));
+        if (kG) out = _mm_or_si128(out, GlossChannel(pixel, g.gs, lift));
+        if (kB) out = _mm_or_si128(out, GlossChannel(pixel, g.bs, lift));
+    }
+    return _mm_blendv_epi8(out, pixel, _mm_cmpeq_epi16(n16, zero));
+}
+
+// kMask < 0: the plain pass; otherwise the gloss pass with that gloss mask, by bytes or by
+// shifts.
+template <int kMask, bool kBytes>
+WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
+    constexpr bool kGloss = kMask >= 0;
+    const GlossSetup gloss = MakeGlossSetup < kGloss ? kMask : 0 > (a);
     const __m128i decay = _mm_cvtsi32_si128(a.decay & 31);
     const __m128i refract = _mm_cvtsi32_si128(a.refract & 31);
-    const __m128i rs = _mm_cvtsi32_si128(a.redShift);
-    const __m128i gs = _mm_cvtsi32_si128(a.greenShift);
-    const __m128i bs = _mm_cvtsi32_si128(a.blueShift);
-    const __m256i onR = _mm256_set1_epi32((a.glossMask & 1) ? -1 : 0);
-    const __m256i onG = _mm256_set1_epi32((a.glossMask & 2) ? -1 : 0);
-    const __m256i onB = _mm256_set1_epi32((a.glossMask & 4) ? -1 : 0);
-    // dy * pitch + dx * 2 in one multiply-add, with dy in the low and dx in the high half.
-    const __m256i coef =
-        _mm256_set1_epi32(static_cast<std::int32_t>(a.backgroundPitch) | (2 << 16));
+    const __m256i pitch = _mm256_set1_epi32(static_cast<std::int32_t>(a.backgroundPitch));
     const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(a.backgroundSize - 2));
-    const __m256i lanes = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i bias16 = _mm256_set1_epi32(0x8000);
+    const __m256i high16 = _mm256_set1_epi32(static_cast<std::int32_t>(0xFFFF0000u));
     const std::uint8_t* bg = a.background;
-    const __m256i rangeHigh = _mm256_set1_epi32(kWaterRangeLimit);
-    const __m256i rangeLow = _mm256_set1_epi32(-kWaterRangeLimit);
-    const __m256i calmHigh = _mm256_set1_epi32(kWaterCalmLimit);
-    const __m256i calmLow = _mm256_set1_epi32(-kWaterCalmLimit);
-    __m256i beyond = _mm256_setzero_si256(), aboveCalm = _mm256_setzero_si256();
+    __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
 
+    alignas(32) std::int32_t nearSums[kSumColumns];
+    alignas(32) std::int32_t farSums[kSumColumns];
     const std::int32_t* prevRow = a.prev;
     std::int32_t* workRow = a.work;
     std::uint8_t* outRow = a.target;
     std::ptrdiff_t bgRowOffset = 0;
     for (int y = 0; y < a.rows; ++y) {
-        for (int x = 0; x < kWaterWidth; x += 8) {
+        for (int i = 0; i < kSumColumns; i += 8) {
+            const std::int32_t* p = prevRow + i - kSumLead;
+            Store(nearSums + i, Add(Load(p - W), Load(p + W)));
+            Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
+        }
+        __m256i here = Add(_mm256_set1_epi32(static_cast<std::int32_t>(bgRowOffset)),
+                           _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+        for (int x = 0; x < kWaterWidth; x += 8, here = Add(here, _mm256_set1_epi32(16))) {
             const std::int32_t* p = prevRow + x;
-            const __m256i k = Add(
-                Add(Add(Load(p - 2 * W - 1), Load(p + 2 * W + 1)),
-                    Add(Load(p - 2 * W + 1), Load(p + 2 * W - 1))),
-                Add(Add(Load(p - W - 2), Load(p + W + 2)), Add(Load(p - W + 2), Load(p + W - 2))));
-            const __m256i f =
-                Add(Add(Load(p - 2 * W), Load(p + 2 * W)), Add(Load(p - 2), Load(p + 2)));
-            const __m256i nn = Add(Add(Load(p - W), Load(p + W)), Add(Load(p - 1), Load(p + 1)));
-            const __m256i xd =
-                Add(Add(Load(p - W - 1), Load(p + W + 1)), Add(Load(p - W + 1), Load(p + W - 1)));
-            const __m256i sum =
-                _mm256_srai_epi32(Add(Add(_mm256_srai_epi32(k, 2), _mm256_srai_epi32(f, 1)),
-                                      Add(_mm256_slli_epi32(nn, 1), xd)),
-                                  3);
+            const std::int32_t* ns = nearSums + kSumLead + x;
+            const std::int32_t* fs = farSums + kSumLead + x;
+            const __m256i k = Add(Add(Load(fs - 1), Load(fs + 1)), Add(Load(ns - 2), Load(ns + 2)));
+            const __m256i f = Add(Load(fs), Add(Load(p - 2), Load(p + 2)));
+            const __m256i nn = Add(Load(ns), Add(Load(p - 1), Load(p + 1)));
+            const __m256i xd = Add(Load(ns - 1), Load(ns + 1));
+            const __m256i sum = _mm256_srai_epi32(
+                Add(Add(_mm256_srai_epi32(k, 2), _mm256_srai_epi32(f, 1)), Add(Add(nn, nn), xd)),
+                3);
 
             std::int32_t* w = workRow + x;
             const __m256i old = Load(w);
@@ -101,26 +240,18 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
             n = _mm256_sub_epi32(n, _mm256_sra_epi32(n, decay));
             const __m256i dx = _mm256_sra_epi32(_mm256_sub_epi32(n, right), refract);
             const __m256i dy = _mm256_sra_epi32(_mm256_sub_epi32(n, down), refract);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), n);
-            beyond = _mm256_or_si256(beyond, _mm256_or_si256(_mm256_cmpgt_epi32(n, rangeHigh),
-                                                             _mm256_cmpgt_epi32(rangeLow, n)));
-            aboveCalm = _mm256_or_si256(aboveCalm, _mm256_or_si256(_mm256_cmpgt_epi32(n, calmHigh),
-                                                                   _mm256_cmpgt_epi32(calmLow, n)));
+            Store(w, n);
+            highest = _mm256_max_epi32(highest, n);
+            lowest = _mm256_min_epi32(lowest, n);
 
             // The source offset, or the cell's own pixel where the address leaves the memory.
-            const __m256i here =
-                Add(_mm256_set1_epi32(static_cast<std::int32_t>(bgRowOffset + 2 * x)), lanes);
-            const __m256i fit = _mm256_and_si256(
-                _mm256_cmpeq_epi32(_mm256_srai_epi32(_mm256_slli_epi32(dx, 16), 16), dx),
-                _mm256_cmpeq_epi32(_mm256_srai_epi32(_mm256_slli_epi32(dy, 16), 16), dy));
+            // The fast form needs dx and dy in 16 bits (dx + 2^15 and dy + 2^15 below 2^16):
+            // then dy * pitch is one multiply-add and no sum leaves 32 bits.
             __m256i at;
-            if (_mm256_movemask_epi8(fit) == -1) {
-                const __m256i packed =
-                    _mm256_or_si256(_mm256_and_si256(dy, low16), _mm256_slli_epi32(dx, 16));
-                at = Add(here, _mm256_madd_epi16(packed, coef));
-                const __m256i outside = _mm256_or_si256(
-                    _mm256_cmpgt_epi32(_mm256_setzero_si256(), at), _mm256_cmpgt_epi32(at, last));
-                at = _mm256_blendv_epi8(at, here, outside);
+            if (_mm256_testz_si256(_mm256_or_si256(Add(dx, bias16), Add(dy, bias16)), high16)) {
+                at = Add(Add(here, _mm256_madd_epi16(dy, pitch)), Add(dx, dx));
+                const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(at, last), last);
+                at = _mm256_blendv_epi8(here, at, inside);
             } else {
                 alignas(32) std::int32_t dxs[8], dys[8], ats[8];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(dxs), dx);
@@ -128,52 +259,67 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
                 WaterSourceOffsets(bgRowOffset + 2 * x, dxs, dys, 8, a, ats);
                 at = _mm256_load_si256(reinterpret_cast<const __m256i*>(ats));
             }
-            // Eight loads of 16 bits: on the processors at hand they beat a gather.
-            alignas(32) std::int32_t offsets[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at);
-            __m128i pixels = _mm_cvtsi32_si128(PixelAt(bg, offsets[0]));
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[1]), 1);
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[2]), 2);
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[3]), 3);
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[4]), 4);
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[5]), 5);
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[6]), 6);
-            pixels = _mm_insert_epi16(pixels, PixelAt(bg, offsets[7]), 7);
+            // Eight loads of 16 bits, put together in general registers: on the processors at
+            // hand they beat a gather.
+            const EightPixels px = FetchPixels(bg, at);
+            std::uint8_t* out = outRow + 2 * x;
             if (!kGloss) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(outRow + 2 * x), pixels);
+                std::memcpy(out, &px.low, 8);
+                std::memcpy(out + 8, &px.high, 8);
                 continue;
             }
-            __m256i pixel = _mm256_cvtepu16_epi32(pixels);
-
-            if (kGloss) {
-                const __m256i lift = _mm256_srai_epi32(n, 4);
-                const __m256i glossed = _mm256_and_si256(
-                    _mm256_or_si256(_mm256_or_si256(GlossChannel(pixel, rs, lift, onR),
-                                                    GlossChannel(pixel, gs, lift, onG)),
-                                    GlossChannel(pixel, bs, lift, onB)),
-                    low16);
-                const __m256i calm = _mm256_cmpeq_epi32(n, _mm256_setzero_si256());
-                pixel = _mm256_blendv_epi8(glossed, pixel, calm);
-            }
-            const __m128i out =
-                _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(outRow + 2 * x), out);
+            const __m128i pixel =
+                _mm_set_epi64x(static_cast<long long>(px.high), static_cast<long long>(px.low));
+            const __m128i n16 =
+                _mm_packs_epi32(_mm256_castsi256_si128(n), _mm256_extracti128_si256(n, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), GlossPixels < kGloss ? kMask : 0,
+                             kBytes > (pixel, n16, gloss));
         }
         prevRow += W;
         workRow += W;
         outRow += a.targetPitch;
         bgRowOffset += a.backgroundPitch;
     }
+    const __m256i beyond =
+        _mm256_or_si256(_mm256_cmpgt_epi32(highest, _mm256_set1_epi32(kWaterRangeLimit)),
+                        _mm256_cmpgt_epi32(_mm256_set1_epi32(-kWaterRangeLimit), lowest));
+    const __m256i aboveCalm =
+        _mm256_or_si256(_mm256_cmpgt_epi32(highest, _mm256_set1_epi32(kWaterCalmLimit)),
+                        _mm256_cmpgt_epi32(_mm256_set1_epi32(-kWaterCalmLimit), lowest));
     return (_mm256_testz_si256(beyond, beyond) ? 0 : kWaterBeyondRange) |
            (_mm256_testz_si256(aboveCalm, aboveCalm) ? 0 : kWaterAboveCalm);
 }
 
+template <int kMask>
+int GlossPass(const WaterPassArgs& a) {
+    return GlossFitsBytes(a) ? Avx2Pass<kMask, true>(a) : Avx2Pass<kMask, false>(a);
+}
+
 int GlossAvx2(const WaterPassArgs& a) {
-    return Avx2Pass<true>(a);
+    if (!WaterFitsVectorPaths(a)) return WaterGlossReference(a);
+    switch (a.glossMask & 7) {
+        case 0:
+            return GlossPass<0>(a);
+        case 1:
+            return GlossPass<1>(a);
+        case 2:
+            return GlossPass<2>(a);
+        case 3:
+            return GlossPass<3>(a);
+        case 4:
+            return GlossPass<4>(a);
+        case 5:
+            return GlossPass<5>(a);
+        case 6:
+            return GlossPass<6>(a);
+        default:
+            return GlossPass<7>(a);
+    }
 }
 
 int PlainAvx2(const WaterPassArgs& a) {
-    return Avx2Pass<false>(a);
+    if (!WaterFitsVectorPaths(a)) return WaterPlainReference(a);
+    return Avx2Pass<-1, true>(a);
 }
 
 }  // namespace

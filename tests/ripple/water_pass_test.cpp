@@ -1,6 +1,7 @@
 // Every water-pass path this processor can run against the reference: output pixels, the work
-// field and the untouched h(t), over hand-made and random height fields, both pixel layouts and
-// several pitches, and every gloss mask, refraction shift and damping shift.
+// field and the untouched h(t), over hand-made and random height fields, the pixel layouts (one
+// with its channels in unusual places) and several pitches, and every gloss mask, refraction
+// shift and damping shift.
 #include "ripple/water_pass.h"
 
 #include <gtest/gtest.h>
@@ -161,12 +162,13 @@ const PassState& Waves() {
 
 struct Geometry {
     const char* name;
-    int layout;  // 0: 5-6-5, 1: 5-5-5
+    int layout;  // 0: 5-6-5, 1: 5-5-5, 2: 5-5-5 with blue on top
     std::ptrdiff_t bgPitch, targetPitch;
     int bgRows;
 };
 
-const int kShifts[2][3] = {{11, 6, 0}, {10, 5, 0}};
+// Red, green and blue shifts. The last layout keeps no channel where the usual ones have it.
+const int kShifts[3][3] = {{11, 6, 0}, {10, 5, 0}, {0, 5, 10}};
 
 const Geometry kGeometries[] = {
     {"565 natural pitch", 0, 640, 640, 241},
@@ -175,6 +177,7 @@ const Geometry kGeometries[] = {
     {"555 no spare row", 1, 640, 640, 240},
     {"565 pitch of a large screen", 0, 7680, 640, 241},
     {"565 pitch beyond 16 bits", 0, 40000, 640, 241},
+    {"555 with blue on top", 2, 640, 640, 241},
 };
 
 PassState MakeState(const Geometry& g, Heights h, Noise& rng) {
@@ -292,13 +295,15 @@ TEST(WaterPassTest, EverySettingAgreesWithTheReference) {
         const PassState s = MakeState(kGeometries[1], h, rng);
         PassState want = s, got = s;
         for (const WaterPath& path : VectorPaths()) {
-            for (int mask = 0; mask < 8; ++mask)
-                for (int refract = 1; refract <= 30; ++refract)
-                    for (int decay = 0; decay < 32; ++decay) {
-                        const bool gloss = mask != 0 || (refract + decay) % 2 == 0;
-                        ASSERT_TRUE(SamePass(path, s, want, got, gloss, 1, refract, decay, mask, 0))
-                            << HeightsName(h) << " heights, top rows";
-                    }
+            for (int layout : {0, 2})
+                for (int mask = 0; mask < 8; ++mask)
+                    for (int refract = 1; refract <= 30; ++refract)
+                        for (int decay = 0; decay < 32; ++decay) {
+                            const bool gloss = mask != 0 || (refract + decay) % 2 == 0;
+                            ASSERT_TRUE(SamePass(path, s, want, got, gloss, 1, refract, decay, mask,
+                                                 layout))
+                                << HeightsName(h) << " heights, top rows, layout " << layout;
+                        }
             if (h != Heights::kWaves) continue;
             for (int refract = 1; refract <= 30; ++refract)
                 ASSERT_TRUE(
