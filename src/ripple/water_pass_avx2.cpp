@@ -61,24 +61,19 @@ struct EightPixels {
     std::uint64_t low, high;
 };
 
-// The offsets go to general registers two at a time where those hold 64 bits; the empty
-// statements keep the compiler from moving the pixels back into vector registers one by one.
-WAVELLE_AVX2 inline EightPixels FetchPixels(const std::uint8_t* bg, __m256i at) {
+// The offsets are read two at a time where general registers hold 64 bits; the empty
+// statements keep the compiler from moving the pixels into vector registers one by one.
+WAVELLE_AVX2 inline EightPixels FetchPixels(const std::uint8_t* bg, const std::uint32_t* at) {
     std::uint64_t v[8];
 #if defined(__x86_64__)
-    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
-    const std::uint64_t q[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(lo)),
-                                static_cast<std::uint64_t>(_mm_extract_epi64(lo, 1)),
-                                static_cast<std::uint64_t>(_mm_cvtsi128_si64(hi)),
-                                static_cast<std::uint64_t>(_mm_extract_epi64(hi, 1))};
     for (int i = 0; i < 4; ++i) {
-        v[2 * i] = PixelAt(bg, static_cast<std::uint32_t>(q[i]));
-        v[2 * i + 1] = PixelAt(bg, static_cast<std::uint32_t>(q[i] >> 32));
+        std::uint64_t pair;
+        std::memcpy(&pair, at + 2 * i, sizeof pair);
+        v[2 * i] = PixelAt(bg, static_cast<std::uint32_t>(pair));
+        v[2 * i + 1] = PixelAt(bg, static_cast<std::uint32_t>(pair >> 32));
     }
 #else
-    alignas(32) std::uint32_t o[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(o), at);
-    for (int i = 0; i < 8; ++i) v[i] = PixelAt(bg, o[i]);
+    for (int i = 0; i < 8; ++i) v[i] = PixelAt(bg, at[i]);
 #endif
     for (std::uint64_t& p : v) asm("" : "+r"(p));
     EightPixels p;
@@ -196,7 +191,8 @@ WAVELLE_AVX2 inline __m128i GlossPixels(__m128i pixel, __m128i n16, const GlossS
 template <int kMask, bool kBytes>
 WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
     constexpr bool kGloss = kMask >= 0;
-    const GlossSetup gloss = MakeGlossSetup < kGloss ? kMask : 0 > (a);
+    constexpr int kGlossMask = kGloss ? kMask : 0;
+    const GlossSetup gloss = MakeGlossSetup<kGlossMask>(a);
     const __m128i decay = _mm_cvtsi32_si128(a.decay & 31);
     const __m128i refract = _mm_cvtsi32_si128(a.refract & 31);
     const __m256i pitch = _mm256_set1_epi32(static_cast<std::int32_t>(a.backgroundPitch));
@@ -208,6 +204,9 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
 
     alignas(32) std::int32_t nearSums[kSumColumns];
     alignas(32) std::int32_t farSums[kSumColumns];
+    // A row's source offsets and new heights (saturated to 16 bits), for its pixels.
+    alignas(32) std::uint32_t rowSources[kWaterWidth];
+    alignas(16) std::int16_t rowHeights[kWaterWidth];
     const std::int32_t* prevRow = a.prev;
     std::int32_t* workRow = a.work;
     std::uint8_t* outRow = a.target;
@@ -259,9 +258,18 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
                 WaterSourceOffsets(bgRowOffset + 2 * x, dxs, dys, 8, a, ats);
                 at = _mm256_load_si256(reinterpret_cast<const __m256i*>(ats));
             }
-            // Eight loads of 16 bits, put together in general registers: on the processors at
-            // hand they beat a gather.
-            const EightPixels px = FetchPixels(bg, at);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(rowSources + x), at);
+            if (kGloss) {
+                _mm_store_si128(
+                    reinterpret_cast<__m128i*>(rowHeights + x),
+                    _mm_packs_epi32(_mm256_castsi256_si128(n), _mm256_extracti128_si256(n, 1)));
+            }
+        }
+        // The pixels of the row, from the offsets found. Apart from the heights, each group's
+        // chain of work stays short and the groups overlap. Eight loads of 16 bits, put together
+        // in general registers: on the processors at hand they beat a gather.
+        for (int x = 0; x < kWaterWidth; x += 8) {
+            const EightPixels px = FetchPixels(bg, rowSources + x);
             std::uint8_t* out = outRow + 2 * x;
             if (!kGloss) {
                 std::memcpy(out, &px.low, 8);
@@ -270,10 +278,9 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
             }
             const __m128i pixel =
                 _mm_set_epi64x(static_cast<long long>(px.high), static_cast<long long>(px.low));
-            const __m128i n16 =
-                _mm_packs_epi32(_mm256_castsi256_si128(n), _mm256_extracti128_si256(n, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), GlossPixels < kGloss ? kMask : 0,
-                             kBytes > (pixel, n16, gloss));
+            const __m128i n16 = _mm_load_si128(reinterpret_cast<const __m128i*>(rowHeights + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             GlossPixels<kGlossMask, kBytes>(pixel, n16, gloss));
         }
         prevRow += W;
         workRow += W;
