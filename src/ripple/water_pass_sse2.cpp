@@ -2,23 +2,36 @@
 // and the pixels in one register of 16-bit lanes. On 32-bit x86 only these functions use SSE2.
 //
 // The in-place order holds as in the AVX2 path: a group loads its cells' old heights, those one
-// to the right (the last one not yet written) and those of the row below before it stores.
+// to the right (the last one not yet written) and those of the row below before it stores. The
+// kernel sum is regrouped around column sums formed once per row, as there.
 #include "ripple/water_pass.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
 #include "ripple/ripple_engine.h"
 
 #define WAVELLE_SSE2 __attribute__((target("sse2")))
+#define WAVELLE_WATER_TARGET WAVELLE_SSE2
+#include "ripple/water_pass_pixels.h"
 
 namespace {
 
+constexpr int W = kFieldStride;
+// The column-sum buffers start this many columns left of the water: a group reads them two
+// columns beyond either side.
+constexpr int kSumLead = 8;
+constexpr int kSumColumns = kSumLead + kWaterWidth + kSumLead;
+
 WAVELLE_SSE2 inline __m128i Load(const std::int32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+WAVELLE_SSE2 inline void Store(std::int32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
 WAVELLE_SSE2 inline __m128i Add(__m128i a, __m128i b) {
@@ -34,19 +47,14 @@ struct Four {
     __m128i n, dx, dy;
 };
 
-WAVELLE_SSE2 inline Four Step(const std::int32_t* p, std::int32_t* w, __m128i decay,
-                              __m128i refract) {
-    constexpr int W = kFieldStride;
-    const __m128i k =
-        Add(Add(Add(Load(p - 2 * W - 1), Load(p + 2 * W + 1)),
-                Add(Load(p - 2 * W + 1), Load(p + 2 * W - 1))),
-            Add(Add(Load(p - W - 2), Load(p + W + 2)), Add(Load(p - W + 2), Load(p + W - 2))));
-    const __m128i f = Add(Add(Load(p - 2 * W), Load(p + 2 * W)), Add(Load(p - 2), Load(p + 2)));
-    const __m128i nn = Add(Add(Load(p - W), Load(p + W)), Add(Load(p - 1), Load(p + 1)));
-    const __m128i xd =
-        Add(Add(Load(p - W - 1), Load(p + W + 1)), Add(Load(p - W + 1), Load(p + W - 1)));
+WAVELLE_SSE2 inline Four Step(const std::int32_t* p, const std::int32_t* ns, const std::int32_t* fs,
+                              std::int32_t* w, __m128i decay, __m128i refract) {
+    const __m128i k = Add(Add(Load(fs - 1), Load(fs + 1)), Add(Load(ns - 2), Load(ns + 2)));
+    const __m128i f = Add(Load(fs), Add(Load(p - 2), Load(p + 2)));
+    const __m128i nn = Add(Load(ns), Add(Load(p - 1), Load(p + 1)));
+    const __m128i xd = Add(Load(ns - 1), Load(ns + 1));
     const __m128i sum = _mm_srai_epi32(
-        Add(Add(_mm_srai_epi32(k, 2), _mm_srai_epi32(f, 1)), Add(_mm_slli_epi32(nn, 1), xd)), 3);
+        Add(Add(_mm_srai_epi32(k, 2), _mm_srai_epi32(f, 1)), Add(Add(nn, nn), xd)), 3);
     const __m128i old = Load(w);
     const __m128i right = Load(w + 1);
     const __m128i down = Load(w + W);
@@ -56,72 +64,61 @@ WAVELLE_SSE2 inline Four Step(const std::int32_t* p, std::int32_t* w, __m128i de
     r.n = n;
     r.dx = _mm_sra_epi32(_mm_sub_epi32(n, right), refract);
     r.dy = _mm_sra_epi32(_mm_sub_epi32(n, down), refract);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), n);
+    Store(w, n);
     return r;
 }
 
-// All ones in the lanes whose value keeps its meaning in 16 bits.
-WAVELLE_SSE2 inline __m128i Fits16(__m128i v) {
-    return _mm_cmpeq_epi32(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16), v);
-}
-
-// Source offsets of four cells by the fast form: dy * pitch + dx * 2 in one multiply-add.
-WAVELLE_SSE2 inline __m128i Offsets(const Four& c, __m128i here, __m128i coef, __m128i last) {
-    const __m128i packed =
-        _mm_or_si128(_mm_and_si128(c.dy, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(c.dx, 16));
-    const __m128i at = Add(here, _mm_madd_epi16(packed, coef));
-    const __m128i outside =
-        _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), at), _mm_cmpgt_epi32(at, last));
+// Source offsets of four cells by the fast form, dx and dy being in 16 bits: dy * pitch in one
+// multiply-add; where the address leaves the memory (unsigned above `last`), the cell's own.
+WAVELLE_SSE2 inline __m128i Offsets(const Four& c, __m128i here, __m128i pitch, __m128i last) {
+    const __m128i at = Add(Add(here, _mm_madd_epi16(c.dy, pitch)), Add(c.dx, c.dx));
+    const __m128i sign = _mm_set1_epi32(static_cast<std::int32_t>(0x80000000u));
+    const __m128i outside = _mm_cmpgt_epi32(_mm_xor_si128(at, sign), last);
     return Select(outside, here, at);
 }
 
-// One glossed channel of eight pixels, in 16-bit lanes. `lift` is saturated to 16 bits and the
-// subtraction saturates: both only happen where the result is 31 or v >> 1 either way.
-WAVELLE_SSE2 inline __m128i GlossChannel(__m128i pixel, __m128i shift, __m128i lift, __m128i on) {
-    const __m128i v = _mm_and_si128(_mm_srl_epi16(pixel, shift), _mm_set1_epi16(31));
-    const __m128i t = _mm_subs_epi16(v, lift);
-    const __m128i g = _mm_min_epi16(_mm_max_epi16(t, _mm_srli_epi16(v, 1)), _mm_set1_epi16(31));
-    return _mm_sll_epi16(Select(on, g, v), shift);
-}
-
-WAVELLE_SSE2 inline std::uint16_t PixelAt(const std::uint8_t* bg, std::int32_t at) {
-    std::uint16_t v;
-    std::memcpy(&v, bg + at, sizeof v);
-    return v;
-}
-
-template <bool kGloss>
+template <int kMask, bool kBytes>
 WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
-    if (!WaterFitsVectorPaths(a)) {
-        return (kGloss ? WaterGlossReference : WaterPlainReference)(a);
-    }
-    constexpr int W = kFieldStride;
+    constexpr bool kGloss = kMask >= 0;
+    constexpr int kGlossMask = kGloss ? kMask : 0;
+    const GlossSetup gloss = MakeGlossSetup<kGlossMask>(a);
     const __m128i decay = _mm_cvtsi32_si128(a.decay & 31);
     const __m128i refract = _mm_cvtsi32_si128(a.refract & 31);
-    const __m128i rs = _mm_cvtsi32_si128(a.redShift);
-    const __m128i gs = _mm_cvtsi32_si128(a.greenShift);
-    const __m128i bs = _mm_cvtsi32_si128(a.blueShift);
-    const __m128i onR = _mm_set1_epi16(static_cast<short>((a.glossMask & 1) ? -1 : 0));
-    const __m128i onG = _mm_set1_epi16(static_cast<short>((a.glossMask & 2) ? -1 : 0));
-    const __m128i onB = _mm_set1_epi16(static_cast<short>((a.glossMask & 4) ? -1 : 0));
-    const __m128i coef = _mm_set1_epi32(static_cast<std::int32_t>(a.backgroundPitch) | (2 << 16));
-    const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(a.backgroundSize - 2));
-    const __m128i lanes = _mm_setr_epi32(0, 2, 4, 6);
-    const std::uint8_t* bg = a.background;
+    const __m128i pitch = _mm_set1_epi32(static_cast<std::int32_t>(a.backgroundPitch));
+    // The last offset a pixel may have, biased for signed comparison as unsigned.
+    const __m128i last = _mm_set1_epi32(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(a.backgroundSize - 2) ^ 0x80000000u));
+    const __m128i bias16 = _mm_set1_epi32(0x8000);
+    const __m128i high16 = _mm_set1_epi32(static_cast<std::int32_t>(0xFFFF0000u));
     const __m128i rangeHigh = _mm_set1_epi32(kWaterRangeLimit);
     const __m128i rangeLow = _mm_set1_epi32(-kWaterRangeLimit);
     const __m128i calmHigh = _mm_set1_epi32(kWaterCalmLimit);
     const __m128i calmLow = _mm_set1_epi32(-kWaterCalmLimit);
+    const std::uint8_t* bg = a.background;
     __m128i beyond = _mm_setzero_si128(), aboveCalm = _mm_setzero_si128();
 
+    alignas(16) std::int32_t nearSums[kSumColumns];
+    alignas(16) std::int32_t farSums[kSumColumns];
+    // A row's source offsets and new heights (saturated to 16 bits), for its pixels.
+    alignas(16) std::uint32_t rowSources[kWaterWidth];
+    alignas(16) std::int16_t rowHeights[kWaterWidth];
     const std::int32_t* prevRow = a.prev;
     std::int32_t* workRow = a.work;
     std::uint8_t* outRow = a.target;
     std::ptrdiff_t bgRowOffset = 0;
     for (int y = 0; y < a.rows; ++y) {
-        for (int x = 0; x < kWaterWidth; x += 8) {
-            const Four lo = Step(prevRow + x, workRow + x, decay, refract);
-            const Four hi = Step(prevRow + x + 4, workRow + x + 4, decay, refract);
+        for (int i = 0; i < kSumColumns; i += 4) {
+            const std::int32_t* p = prevRow + i - kSumLead;
+            Store(nearSums + i, Add(Load(p - W), Load(p + W)));
+            Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
+        }
+        __m128i here =
+            Add(_mm_set1_epi32(static_cast<std::int32_t>(bgRowOffset)), _mm_setr_epi32(0, 2, 4, 6));
+        for (int x = 0; x < kWaterWidth; x += 8, here = Add(here, _mm_set1_epi32(16))) {
+            const std::int32_t* ns = nearSums + kSumLead + x;
+            const std::int32_t* fs = farSums + kSumLead + x;
+            const Four lo = Step(prevRow + x, ns, fs, workRow + x, decay, refract);
+            const Four hi = Step(prevRow + x + 4, ns + 4, fs + 4, workRow + x + 4, decay, refract);
             for (const __m128i& n : {lo.n, hi.n}) {
                 beyond = _mm_or_si128(beyond, _mm_or_si128(_mm_cmpgt_epi32(n, rangeHigh),
                                                            _mm_cmpgt_epi32(rangeLow, n)));
@@ -129,45 +126,43 @@ WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
                                                                  _mm_cmpgt_epi32(calmLow, n)));
             }
 
-            const std::ptrdiff_t here0 = bgRowOffset + 2 * x;
-            alignas(16) std::int32_t at[8];
-            const __m128i fit = _mm_and_si128(_mm_and_si128(Fits16(lo.dx), Fits16(lo.dy)),
-                                              _mm_and_si128(Fits16(hi.dx), Fits16(hi.dy)));
-            if (_mm_movemask_epi8(fit) == 0xFFFF) {
-                const __m128i hereLo = Add(_mm_set1_epi32(static_cast<std::int32_t>(here0)), lanes);
-                const __m128i hereHi = Add(hereLo, _mm_set1_epi32(8));
-                _mm_store_si128(reinterpret_cast<__m128i*>(at), Offsets(lo, hereLo, coef, last));
+            // The fast form needs dx and dy in 16 bits: dx + 2^15 and dy + 2^15 below 2^16.
+            const __m128i wide = _mm_or_si128(_mm_or_si128(Add(lo.dx, bias16), Add(lo.dy, bias16)),
+                                              _mm_or_si128(Add(hi.dx, bias16), Add(hi.dy, bias16)));
+            std::uint32_t* at = rowSources + x;
+            if (_mm_movemask_epi8(
+                    _mm_cmpeq_epi32(_mm_and_si128(wide, high16), _mm_setzero_si128())) == 0xFFFF) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), Offsets(lo, here, pitch, last));
                 _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
-                                Offsets(hi, hereHi, coef, last));
+                                Offsets(hi, Add(here, _mm_set1_epi32(8)), pitch, last));
             } else {
-                alignas(16) std::int32_t dxs[8], dys[8];
+                alignas(16) std::int32_t dxs[8], dys[8], ats[8];
                 _mm_store_si128(reinterpret_cast<__m128i*>(dxs), lo.dx);
                 _mm_store_si128(reinterpret_cast<__m128i*>(dxs + 4), hi.dx);
                 _mm_store_si128(reinterpret_cast<__m128i*>(dys), lo.dy);
                 _mm_store_si128(reinterpret_cast<__m128i*>(dys + 4), hi.dy);
-                WaterSourceOffsets(here0, dxs, dys, 8, a, at);
+                WaterSourceOffsets(bgRowOffset + 2 * x, dxs, dys, 8, a, ats);
+                std::memcpy(at, ats, sizeof ats);
             }
-            __m128i pixel = _mm_cvtsi32_si128(PixelAt(bg, at[0]));
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[1]), 1);
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[2]), 2);
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[3]), 3);
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[4]), 4);
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[5]), 5);
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[6]), 6);
-            pixel = _mm_insert_epi16(pixel, PixelAt(bg, at[7]), 7);
-
             if (kGloss) {
-                const __m128i lift =
-                    _mm_packs_epi32(_mm_srai_epi32(lo.n, 4), _mm_srai_epi32(hi.n, 4));
-                const __m128i glossed =
-                    _mm_or_si128(_mm_or_si128(GlossChannel(pixel, rs, lift, onR),
-                                              GlossChannel(pixel, gs, lift, onG)),
-                                 GlossChannel(pixel, bs, lift, onB));
-                const __m128i calm = _mm_packs_epi32(_mm_cmpeq_epi32(lo.n, _mm_setzero_si128()),
-                                                     _mm_cmpeq_epi32(hi.n, _mm_setzero_si128()));
-                pixel = Select(calm, pixel, glossed);
+                _mm_store_si128(reinterpret_cast<__m128i*>(rowHeights + x),
+                                _mm_packs_epi32(lo.n, hi.n));
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(outRow + 2 * x), pixel);
+        }
+        // The pixels of the row, from the offsets found, as in the AVX2 path.
+        for (int x = 0; x < kWaterWidth; x += 8) {
+            const EightPixels px = FetchPixels(bg, rowSources + x);
+            std::uint8_t* out = outRow + 2 * x;
+            if (!kGloss) {
+                std::memcpy(out, &px.low, 8);
+                std::memcpy(out + 8, &px.high, 8);
+                continue;
+            }
+            const __m128i pixel =
+                _mm_set_epi64x(static_cast<long long>(px.high), static_cast<long long>(px.low));
+            const __m128i n16 = _mm_load_si128(reinterpret_cast<const __m128i*>(rowHeights + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             GlossPixels<kGlossMask, kBytes, false>(pixel, n16, gloss));
         }
         prevRow += W;
         workRow += W;
@@ -178,12 +173,36 @@ WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
            (_mm_movemask_epi8(aboveCalm) == 0 ? 0 : kWaterAboveCalm);
 }
 
+template <int kMask>
+int GlossPass(const WaterPassArgs& a) {
+    return GlossFitsBytes(a) ? Sse2Pass<kMask, true>(a) : Sse2Pass<kMask, false>(a);
+}
+
 int GlossSse2(const WaterPassArgs& a) {
-    return Sse2Pass<true>(a);
+    if (!WaterFitsVectorPaths(a)) return WaterGlossReference(a);
+    switch (a.glossMask & 7) {
+        case 0:
+            return GlossPass<0>(a);
+        case 1:
+            return GlossPass<1>(a);
+        case 2:
+            return GlossPass<2>(a);
+        case 3:
+            return GlossPass<3>(a);
+        case 4:
+            return GlossPass<4>(a);
+        case 5:
+            return GlossPass<5>(a);
+        case 6:
+            return GlossPass<6>(a);
+        default:
+            return GlossPass<7>(a);
+    }
 }
 
 int PlainSse2(const WaterPassArgs& a) {
-    return Sse2Pass<false>(a);
+    if (!WaterFitsVectorPaths(a)) return WaterPlainReference(a);
+    return Sse2Pass<-1, true>(a);
 }
 
 }  // namespace
