@@ -126,6 +126,8 @@ const WaterPath* WaterPathsAvailable(int& count) {
 }
 
 const WaterPath& DispatchedWaterPath() {
-    // Found once, on first use; the last path found is the fastest.
+    // Found once, on first use; the last path found is the fastest. AVX2 stays ahead of SSE2
+    // even where the processor splits 256-bit operations in two halves (AMD Zen 1): its
+    // three-operand forms, unsigned extremes and blends save instructions SSE2 has to spend.
     return Paths().paths[Paths().count - 1];
 }
