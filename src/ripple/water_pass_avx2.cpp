@@ -10,7 +10,8 @@
 // new heights, and the order of the groups is the raster order.
 //
 // The kernel sum is regrouped around the sums of the cells one and two rows above and below each
-// column, formed once per row into two small buffers:
+// column, formed once per row into two small buffers (the next row's while this one is worked
+// on, so that their stores overlap with the arithmetic):
 //   near[x] = h[y-1][x] + h[y+1][x],  far[x] = h[y-2][x] + h[y+2][x]
 //   k  = far[x-1] + far[x+1] + near[x-2] + near[x+2]
 //   f  = far[x] + h[y][x-2] + h[y][x+2]
@@ -52,6 +53,15 @@ WAVELLE_AVX2 inline __m256i Add(__m256i a, __m256i b) {
     return _mm256_add_epi32(a, b);
 }
 
+// The sums one and two rows above and below the eight columns from sum column i (that is, from
+// column i - kSumLead) of the row at `row`.
+WAVELLE_AVX2 inline void ColumnSums(const std::int32_t* row, int i, std::int32_t* nearSums,
+                                    std::int32_t* farSums) {
+    const std::int32_t* p = row + i - kSumLead;
+    Store(nearSums + i, Add(Load(p - W), Load(p + W)));
+    Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
+}
+
 // kMask < 0: the plain pass; otherwise the gloss pass with that gloss mask, by bytes or by
 // shifts.
 template <int kMask, bool kBytes>
@@ -68,8 +78,8 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
     const std::uint8_t* bg = a.background;
     __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
 
-    alignas(32) std::int32_t nearSums[kSumColumns];
-    alignas(32) std::int32_t farSums[kSumColumns];
+    // The column sums of this row and of the next, formed while this one is worked on.
+    alignas(32) std::int32_t sums[2][2][kSumColumns];
     // A row's source offsets and new heights (saturated to 16 bits), for its pixels.
     alignas(32) std::uint32_t rowSources[kWaterWidth];
     alignas(16) std::int16_t rowHeights[kWaterWidth];
@@ -77,15 +87,21 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
     std::int32_t* workRow = a.work;
     std::uint8_t* outRow = a.target;
     std::ptrdiff_t bgRowOffset = 0;
+    for (int i = 0; i < kSumColumns; i += 8) ColumnSums(prevRow, i, sums[0][0], sums[0][1]);
     for (int y = 0; y < a.rows; ++y) {
-        for (int i = 0; i < kSumColumns; i += 8) {
-            const std::int32_t* p = prevRow + i - kSumLead;
-            Store(nearSums + i, Add(Load(p - W), Load(p + W)));
-            Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
+        const std::int32_t* nearSums = sums[y & 1][0];
+        const std::int32_t* farSums = sums[y & 1][1];
+        std::int32_t* nextNear = sums[~y & 1][0];
+        std::int32_t* nextFar = sums[~y & 1][1];
+        const bool more = y + 1 < a.rows;
+        if (more) {
+            ColumnSums(prevRow + W, 0, nextNear, nextFar);
+            ColumnSums(prevRow + W, kSumColumns - 8, nextNear, nextFar);
         }
         __m256i here = Add(_mm256_set1_epi32(static_cast<std::int32_t>(bgRowOffset)),
                            _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
         for (int x = 0; x < kWaterWidth; x += 8, here = Add(here, _mm256_set1_epi32(16))) {
+            if (more) ColumnSums(prevRow + W, kSumLead + x, nextNear, nextFar);
             const std::int32_t* p = prevRow + x;
             const std::int32_t* ns = nearSums + kSumLead + x;
             const std::int32_t* fs = farSums + kSumLead + x;

@@ -3,7 +3,8 @@
 //
 // The in-place order holds as in the AVX2 path: a group loads its cells' old heights, those one
 // to the right (the last one not yet written) and those of the row below before it stores. The
-// kernel sum is regrouped around column sums formed once per row, as there.
+// kernel sum is regrouped around column sums formed once per row, the next row's while this one
+// is worked on, as there.
 #include "ripple/water_pass.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -40,6 +41,15 @@ WAVELLE_SSE2 inline __m128i Add(__m128i a, __m128i b) {
 
 WAVELLE_SSE2 inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The sums one and two rows above and below the four columns from sum column i (that is, from
+// column i - kSumLead) of the row at `row`.
+WAVELLE_SSE2 inline void ColumnSums(const std::int32_t* row, int i, std::int32_t* nearSums,
+                                    std::int32_t* farSums) {
+    const std::int32_t* p = row + i - kSumLead;
+    Store(nearSums + i, Add(Load(p - W), Load(p + W)));
+    Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
 }
 
 // The new heights of four cells and their refraction offsets; stores the heights.
@@ -97,8 +107,8 @@ WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
     const std::uint8_t* bg = a.background;
     __m128i beyond = _mm_setzero_si128(), aboveCalm = _mm_setzero_si128();
 
-    alignas(16) std::int32_t nearSums[kSumColumns];
-    alignas(16) std::int32_t farSums[kSumColumns];
+    // The column sums of this row and of the next, formed while this one is worked on.
+    alignas(16) std::int32_t sums[2][2][kSumColumns];
     // A row's source offsets and new heights (saturated to 16 bits), for its pixels.
     alignas(16) std::uint32_t rowSources[kWaterWidth];
     alignas(16) std::int16_t rowHeights[kWaterWidth];
@@ -106,15 +116,26 @@ WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
     std::int32_t* workRow = a.work;
     std::uint8_t* outRow = a.target;
     std::ptrdiff_t bgRowOffset = 0;
+    for (int i = 0; i < kSumColumns; i += 4) ColumnSums(prevRow, i, sums[0][0], sums[0][1]);
     for (int y = 0; y < a.rows; ++y) {
-        for (int i = 0; i < kSumColumns; i += 4) {
-            const std::int32_t* p = prevRow + i - kSumLead;
-            Store(nearSums + i, Add(Load(p - W), Load(p + W)));
-            Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
+        const std::int32_t* nearSums = sums[y & 1][0];
+        const std::int32_t* farSums = sums[y & 1][1];
+        std::int32_t* nextNear = sums[~y & 1][0];
+        std::int32_t* nextFar = sums[~y & 1][1];
+        const bool more = y + 1 < a.rows;
+        if (more) {
+            for (int i = 0; i < kSumLead; i += 4) {
+                ColumnSums(prevRow + W, i, nextNear, nextFar);
+                ColumnSums(prevRow + W, kSumLead + kWaterWidth + i, nextNear, nextFar);
+            }
         }
         __m128i here =
             Add(_mm_set1_epi32(static_cast<std::int32_t>(bgRowOffset)), _mm_setr_epi32(0, 2, 4, 6));
         for (int x = 0; x < kWaterWidth; x += 8, here = Add(here, _mm_set1_epi32(16))) {
+            if (more) {
+                ColumnSums(prevRow + W, kSumLead + x, nextNear, nextFar);
+                ColumnSums(prevRow + W, kSumLead + x + 4, nextNear, nextFar);
+            }
             const std::int32_t* ns = nearSums + kSumLead + x;
             const std::int32_t* fs = farSums + kSumLead + x;
             const Four lo = Step(prevRow + x, ns, fs, workRow + x, decay, refract);
