@@ -32,6 +32,39 @@ void SendRow(unsigned char* to, const unsigned char* from, std::size_t bytes) {
 #endif
 }
 
+// Spreads source pixels x0..x1-1 of `line` over their destination columns of `out`, a row of
+// 32-bit pixels with room for three more beyond its end. Each source pixel is stored as runs of
+// four copies from its first column on: what runs past its last column is overwritten by the
+// next pixels, which come later (a destination column shows the last source pixel that starts
+// at or before it), and the last pixel's overrun falls outside the span that is sent.
+void SpreadRow(const std::uint16_t* line, std::size_t x0, std::size_t x1, const int* cols,
+               const std::uint32_t* table, std::uint32_t* out) {
+#if defined(__SSE2__)
+    for (std::size_t x = x0; x < x1; ++x) {
+        const __m128i pixel = _mm_set1_epi32(static_cast<int>(table[line[x]]));
+        const int end = cols[x + 1];
+        int d = cols[x];
+        do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + d), pixel);
+            d += 4;
+        } while (d < end);
+    }
+#else
+    for (std::size_t x = x0; x < x1; ++x) {
+        const std::uint32_t pixel = table[line[x]];
+        for (int d = cols[x]; d < cols[x + 1]; ++d) out[d] = pixel;
+    }
+#endif
+}
+
+void SpreadRow(const std::uint16_t* line, std::size_t x0, std::size_t x1, const int* cols,
+               const std::uint32_t* table, std::uint16_t* out) {
+    for (std::size_t x = x0; x < x1; ++x) {
+        const auto pixel = static_cast<std::uint16_t>(table[line[x]]);
+        for (int d = cols[x]; d < cols[x + 1]; ++d) out[d] = pixel;
+    }
+}
+
 // Makes the streamed stores visible before the buffer is handed to the X server.
 void FinishRows() {
 #if defined(__SSE2__)
@@ -64,7 +97,8 @@ bool FrameScaler::Layout(int srcWidth, int srcHeight, const SDL_Rect& dst, int b
     NearestStarts(srcWidth, dst.w, colStart_);
     NearestStarts(srcHeight, dst.h, rowStart_);
     previous_.assign(static_cast<std::size_t>(srcWidth) * static_cast<std::size_t>(srcHeight), 0);
-    row_.assign(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(bytesPerPixel), 0);
+    // Room for the runs of four that SpreadRow stores past the last column.
+    row_.assign((static_cast<std::size_t>(dst.w) + 4) * static_cast<std::size_t>(bytesPerPixel), 0);
     drawn_.clear();
     drawn_.reserve(static_cast<std::size_t>(srcHeight));
     bytesPerPixel_ = bytesPerPixel;
@@ -117,10 +151,7 @@ void FrameScaler::DrawRows(const std::uint16_t* src, int srcPitch, unsigned char
         // The span is drawn once into a row that stays in the cache, then sent to each
         // destination row of this source row.
         auto* out = reinterpret_cast<Pixel*>(row_.data());
-        for (std::size_t x = x0; x < x1; ++x) {
-            const auto pixel = static_cast<Pixel>(table[line[x]]);
-            for (int d = cols[x]; d < cols[x + 1]; ++d) out[d] = pixel;
-        }
+        SpreadRow(line, x0, x1, cols, table, out);
         const std::size_t spanBytes = static_cast<std::size_t>(c1 - c0) * sizeof(Pixel);
         unsigned char* first =
             target + static_cast<std::ptrdiff_t>(dst_.y + firstRow) * targetPitch +
