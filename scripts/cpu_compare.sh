@@ -9,7 +9,8 @@
 #
 # Defaults: 10 seconds at 1920x1080 and 1024x768. The saver is the optimised build
 # (build/linux, made when missing); the first two seconds of each run are not counted, so that
-# start-up (the picture read, the window made) does not weigh on the figures. Nothing else
+# start-up (the picture read, the window made) does not weigh on the figures; WAVELLE_PROGRAM
+# names another build of the saver to measure instead. Nothing else
 # should run on the machine meanwhile. Uses displays 90-99 (WAVELLE_DISPLAYS="FIRST LAST" to
 # change).
 set -euo pipefail
@@ -24,8 +25,8 @@ sizes=("$@")
 read -r first last <<<"${WAVELLE_DISPLAYS:-90 99}"
 warmup=2
 
-wavelle=$root/build/linux/src/wavelle
-if [ ! -x "$wavelle" ]; then
+wavelle=${WAVELLE_PROGRAM:-$root/build/linux/src/wavelle}
+if [ -z "${WAVELLE_PROGRAM:-}" ] && [ ! -x "$wavelle" ]; then
     cmake --preset linux >/dev/null
     cmake --build "$root/build/linux" --target wavelle >/dev/null
 fi
