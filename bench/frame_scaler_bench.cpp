@@ -1,5 +1,5 @@
 // Drawing a whole 320x240 frame into a window buffer: the per-frame cost of showing the picture
-// where rendering is in software (1024x768 and 1920x1080 screens, 32-bit pixels).
+// where rendering is in software (1024x768, 1920x1080 and 3840x2160 screens, 32-bit pixels).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -38,6 +38,7 @@ void BM_FrameScalerWholeFrame(benchmark::State& state) {
 BENCHMARK(BM_FrameScalerWholeFrame)
     ->Args({1024, 768})
     ->Args({1920, 1080})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

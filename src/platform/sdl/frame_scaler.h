@@ -57,6 +57,7 @@ private:
     std::vector<int> colStart_;            // first destination column of each source column
     std::vector<int> rowStart_;            // first destination row of each source row
     std::vector<std::uint16_t> previous_;  // the frame drawn last
+    std::vector<unsigned char> row_;       // one destination row, drawn before it is sent
     std::vector<SDL_Rect> drawn_;
 };
 

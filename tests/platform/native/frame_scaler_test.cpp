@@ -84,6 +84,8 @@ TEST(FrameScaler, DrawsTheNearestSourcePixelForEveryScale) {
         {"3.2 times", 10, 5, {0, 0, 32, 16}, 32, 16},
         {"smaller than the frame", 10, 8, {1, 1, 4, 3}, 6, 5},
         {"same size", 5, 4, {0, 0, 5, 4}, 5, 4},
+        // Rows long enough to be streamed, starting off a 16-byte boundary.
+        {"nine times, long rows", 41, 4, {3, 0, 369, 36}, 373, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

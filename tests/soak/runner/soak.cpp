@@ -205,7 +205,11 @@ private:
             ++frame_;
             if (engineStart == 0) engineStart = SaverSettings.startTick;
             Pump();
-            if (!app_.running) Fail(frame_, "the run ended without input");
+            if (!app_.running) {
+                const std::string error = klDrawLastErrorForTesting();
+                Fail(frame_, "the run ended without input" +
+                                 (error.empty() ? std::string() : " (" + error + ")"));
+            }
 
             // The background as the engine drew it at its start, before any loss.
             if (background.empty() && checkAt < 0 && losses_ == lossesAtStart &&
@@ -228,6 +232,10 @@ private:
         app_.m_pMainWnd = nullptr;
         CheckSaved(totalBefore, engineStart);
         InitTasks();
+        // The next run starts as a new process would, with klDraw's object table empty: a
+        // saver process starts its display once, and the names its objects keep after the
+        // display is released are only for a restart of the same display.
+        klDrawResetForTesting();
     }
 
     // An input message from the user or the system, and what the exit rules make of it.
