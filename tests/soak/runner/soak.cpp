@@ -231,6 +231,10 @@ private:
         }
         app_.m_pMainWnd = nullptr;
         CheckSaved(totalBefore, engineStart);
+        // The in-memory store's record of the order of reads and writes is for the unit tests;
+        // kept over hundreds of runs it would grow as no saver process does.
+        profile_->writes.clear();
+        profile_->sections.clear();
         InitTasks();
         // The next run starts as a new process would, with klDraw's object table empty: a
         // saver process starts its display once, and the names its objects keep after the
