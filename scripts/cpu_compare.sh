@@ -64,6 +64,8 @@ measure() {
     shift
     "$@" >"$work/run.log" 2>&1 &
     run_pid=$!
+    # This runs in a subshell of its own: it stops its program itself when it is cut short.
+    trap '[ -z "$run_pid" ] || kill "$run_pid" 2>/dev/null' EXIT
     sleep "$warmup"
     kill -0 "$run_pid" 2>/dev/null || { echo "ended early"; return 1; }
     local c0 s0 c1 s1 t0 t1
