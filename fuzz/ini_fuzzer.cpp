@@ -7,13 +7,15 @@
 #include <string>
 
 #include "platform/posix/ini_text.h"
+#include "settings/settings.h"
 
 namespace {
 
-const char* const kKeys[] = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                             "eBPS",   "eRandom",     "eCenter", "eCorner",
-                             "bkType", "bkImagePath", "bkColor", "TotalTime"};
-constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
+// The names the saver stores, from its settings table.
+const char* Key(int i) {
+    return kSettingRows[i].name;
+}
+constexpr int kKeyCount = kSettingCount;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string before[2];
     bool had[2];
     for (int i = 0; i < 2; ++i) {
-        had[i] = plat::ini::Lookup(text, "Engine20", kKeys[watched[i]], before[i]);
+        had[i] = plat::ini::Lookup(text, kSettingsSection, Key(watched[i]), before[i]);
         std::int32_t n = 0;
         if (had[i]) {
             plat::ini::ParseInt(before[i], n);
@@ -47,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Writing one value: it reads back as written, the others do not move.
     const std::string encoded = asNumber ? std::to_string(number) : plat::ini::Encode(value);
-    const std::string after = plat::ini::Set(text, "Engine20", kKeys[which], encoded);
+    const std::string after = plat::ini::Set(text, kSettingsSection, Key(which), encoded);
     std::string raw;
-    Check(plat::ini::Lookup(after, "Engine20", kKeys[which], raw));
+    Check(plat::ini::Lookup(after, kSettingsSection, Key(which), raw));
     if (asNumber) {
         std::int32_t back = 0;
         Check(plat::ini::ParseInt(raw, back) && back == number);
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 2; ++i) {
         if (watched[i] == which) continue;
         std::string now;
-        const bool has = plat::ini::Lookup(after, "Engine20", kKeys[watched[i]], now);
+        const bool has = plat::ini::Lookup(after, kSettingsSection, Key(watched[i]), now);
         Check(has == had[i] && (!has || now == before[i]));
     }
     return 0;

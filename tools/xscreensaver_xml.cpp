@@ -1,7 +1,8 @@
 // Writes wavelle.xml, the options file that xscreensaver's settings program reads for the hack:
 // the configuration dialog's lists, switches and background kinds with the dialog's own texts
 // (from the dialog model, so the two cannot drift apart), each mapped to the program's options
-// for one run. Usage: xscreensaver_xml OUT.xml
+// for one run (from the settings table, as the program reads them). Usage: xscreensaver_xml
+// OUT.xml
 //
 // What xscreensaver leaves at its default (the first item of a list, a switch as the dialog
 // starts it) is not passed, and the hack then uses the stored setting for it.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "config_ui/config_model.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -46,25 +48,25 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-struct ChoiceOption {
-    int list;
-    const char* id;
-    const char* option;
-};
-const ChoiceOption kChoiceOptions[config::kChoiceCount] = {
-    {config::kGloss, "light", "--light"},     {config::kSmoothness, "smooth", "--smooth"},
-    {config::kSpeed, "speed", "--speed"},     {config::kForce, "force", "--force"},
-    {config::kDropCount, "drops", "--drops"},
-};
+// A setting's option, and its name without the dashes, which names its widget here.
+template <class Field>
+std::string OptionOf(Field field) {
+    return SettingRowOf(field)->option;
+}
+template <class Field>
+std::string IdOf(Field field) {
+    return OptionOf(field).substr(2);
+}
 
-void WriteChoice(std::string& x, const ChoiceOption& c, const char* indent) {
-    const config::ChoiceList& list = config::Choice(c.list);
+void WriteChoice(std::string& x, int index, const char* indent) {
+    const config::ChoiceList& list = config::Choice(index);
+    const std::string id = IdOf(list.setting);
     // A list has no label of its own here: each item carries the dialog's label of its list.
-    x += std::string(indent) + "<select id=\"" + c.id + "\">\n";
+    x += std::string(indent) + "<select id=\"" + id + "\">\n";
     for (int i = 0; i < list.count; ++i) {
-        x += std::string(indent) + "  <option id=\"" + c.id + std::to_string(i) + "\" _label=\"" +
+        x += std::string(indent) + "  <option id=\"" + id + std::to_string(i) + "\" _label=\"" +
              Escaped(Plain(list.label) + list.items[i]) + "\"";
-        if (i != 0) x += std::string(" arg-set=\"") + c.option + " " + std::to_string(i) + "\"";
+        if (i != 0) x += " arg-set=\"" + OptionOf(list.setting) + " " + std::to_string(i) + "\"";
         x += "/>\n";
     }
     x += std::string(indent) + "</select>\n";
@@ -83,34 +85,37 @@ int main(int argc, char** argv) {
     x += "  <command arg=\"--root\"/>\n\n";
     x += "  <hgroup>\n";
     x += "   <vgroup>\n";
-    for (int i = 0; i < 4; ++i) WriteChoice(x, kChoiceOptions[i], "    ");
+    for (int i : {config::kGloss, config::kSmoothness, config::kSpeed, config::kForce})
+        WriteChoice(x, i, "    ");
     x += "   </vgroup>\n";
     x += "   <vgroup>\n";
-    WriteChoice(x, kChoiceOptions[4], "    ");
-    // The drop places: random is on and the others off when nothing is stored.
-    static const char* const kFlagIds[config::kFlagCount] = {"random", "center", "corner"};
+    WriteChoice(x, config::kDropCount, "    ");
+    // The drop places, each shown as the dialog starts it when nothing is stored: a switch that
+    // is on by default gives its --no- option when turned off.
     for (int i = 0; i < config::kFlagCount; ++i) {
         const config::FlagBox& f = config::Flag(i);
-        x += std::string("    <boolean id=\"") + kFlagIds[i] + "\" _label=\"" +
-             Escaped(Plain(f.label)) + "\" ";
-        x += i == config::kRandom ? "arg-unset=\"--no-random\"/>\n"
-                                  : std::string("arg-set=\"--") + kFlagIds[i] + "\"/>\n";
+        const std::string id = IdOf(f.setting);
+        x += "    <boolean id=\"" + id + "\" _label=\"" + Escaped(Plain(f.label)) + "\" ";
+        x += SettingDefaults().*f.setting != 0 ? "arg-unset=\"--no-" + id + "\"/>\n"
+                                               : "arg-set=\"--" + id + "\"/>\n";
     }
     x += "   </vgroup>\n";
     x += "  </hgroup>\n\n";
 
-    static const char* const kKinds[config::kBackgroundKinds] = {"beach", "marine", "picture",
-                                                                 "color"};
-    x += "  <select id=\"background\">\n";
+    const SettingRow& kinds = *SettingRowOf(&SaverSettingsRecord::bkType);
+    x += "  <select id=\"" + IdOf(kinds.number) + "\">\n";
     for (int k = 0; k < config::kBackgroundKinds; ++k) {
-        x += std::string("    <option id=\"") + kKinds[k] + "\" _label=\"" +
+        x += std::string("    <option id=\"") + kinds.words[k] + "\" _label=\"" +
              Escaped("背景画像：" + Plain(config::kBackgroundLabels[k])) + "\"";
-        if (k != 0) x += std::string(" arg-set=\"--background ") + kKinds[k] + "\"";
+        if (k != 0) x += " arg-set=\"" + OptionOf(kinds.number) + " " + kinds.words[k] + "\"";
         x += "/>\n";
     }
     x += "  </select>\n";
-    x += "  <file id=\"picture\" _label=\"画像：\" arg=\"--picture %\"/>\n";
-    x += "  <string id=\"color\" _label=\"背景色： (#RRGGBB)\" arg=\"--color %\"/>\n\n";
+    x += "  <file id=\"" + IdOf(&SaverSettingsRecord::bkImagePath) + "\" _label=\"画像：\" arg=\"" +
+         OptionOf(&SaverSettingsRecord::bkImagePath) + " %\"/>\n";
+    x += "  <string id=\"" + IdOf(&SaverSettingsRecord::bkColor) +
+         "\" _label=\"背景色： (#RRGGBB)\" arg=\"" + OptionOf(&SaverSettingsRecord::bkColor) +
+         " %\"/>\n\n";
     x += "  <_description>\n";
     x += "Drops fall on a water surface, rings spread, interfere and fade, and the picture\n";
     x += "under the water is refracted and glossed by the waves.\n";

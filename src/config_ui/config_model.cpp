@@ -1,6 +1,7 @@
 #include "config_ui/config_model.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace config {
 namespace {
@@ -20,13 +21,26 @@ const char* const kForceItems[] = {"(標準)", "とても勢いがある", "勢�
 const char* const kDropItems[] = {"(標準)", "とても多く出現する", "多く出現する",
                                   "あまり出現しない", "ほとんど出現しない"};
 
+// A list with one item per value of its setting; the settings table says how many.
+template <int N>
+constexpr ChoiceList List(int controlId, const char* label,
+                          std::int32_t SaverSettingsRecord::*setting,
+                          const char* const (&items)[N]) {
+    return {controlId, label, setting, N, items};
+}
+
 const ChoiceList kChoices[kChoiceCount] = {
-    {1019, "つや(&L)：", &SaverSettingsRecord::wLight, 8, kGlossItems},
-    {1021, "滑らかさ(&S)：", &SaverSettingsRecord::wSmooth, 5, kSmoothItems},
-    {1020, "速さ(&E)：", &SaverSettingsRecord::wFrameRate, 5, kSpeedItems},
-    {1022, "勢い(&P)：", &SaverSettingsRecord::wDecay, 5, kForceItems},
-    {1028, "出現数(&O)：", &SaverSettingsRecord::eBPS, 5, kDropItems},
+    List(1019, "つや(&L)：", &SaverSettingsRecord::wLight, kGlossItems),
+    List(1021, "滑らかさ(&S)：", &SaverSettingsRecord::wSmooth, kSmoothItems),
+    List(1020, "速さ(&E)：", &SaverSettingsRecord::wFrameRate, kSpeedItems),
+    List(1022, "勢い(&P)：", &SaverSettingsRecord::wDecay, kForceItems),
+    List(1028, "出現数(&O)：", &SaverSettingsRecord::eBPS, kDropItems),
 };
+static_assert(std::size(kGlossItems) == ChoiceCount(&SaverSettingsRecord::wLight));
+static_assert(std::size(kSmoothItems) == ChoiceCount(&SaverSettingsRecord::wSmooth));
+static_assert(std::size(kSpeedItems) == ChoiceCount(&SaverSettingsRecord::wFrameRate));
+static_assert(std::size(kForceItems) == ChoiceCount(&SaverSettingsRecord::wDecay));
+static_assert(std::size(kDropItems) == ChoiceCount(&SaverSettingsRecord::eBPS));
 
 const FlagBox kFlags[kFlagCount] = {
     {1025, "ランダム(&R)", &SaverSettingsRecord::eRandom},
@@ -45,11 +59,8 @@ const FileFilter kFilters[kFileFilterCount] = {
     {"GIF ファイル", "*.gif", 1, kGifExtensions},
 };
 
-// A choice outside 0..count-1 becomes 0 in the record.
 void ClampChoice(SaverSettingsRecord& s, int index) {
-    const ChoiceList& c = kChoices[index];
-    std::int32_t& v = s.*c.setting;
-    if (v < 0 || v >= c.count) v = 0;
+    ClampSetting(kChoices[index].setting, s);
 }
 
 char Lower(char c) {
@@ -80,13 +91,12 @@ void ClampEffectPage(SaverSettingsRecord& s) {
 }
 
 void ClampBackgroundPage(SaverSettingsRecord& s) {
-    if (s.bkType < 0 || s.bkType >= kBackgroundKinds) s.bkType = 0;
+    ClampSetting(&SaverSettingsRecord::bkType, s);
 }
 
 int ShownChoice(int index, const SaverSettingsRecord& s) {
     const ChoiceList& c = kChoices[index];
-    const std::int32_t v = s.*c.setting;
-    return v < 0 || v >= c.count ? 0 : v;
+    return ClampedChoice(*SettingRowOf(c.setting), s.*c.setting);
 }
 
 int BackgroundKindFromRadios(bool beach, bool marine, bool picture, bool color) {
@@ -113,13 +123,7 @@ DialogValues OpenDialog(SaverSettingsRecord& s) {
     ClampBasicPage(s);
     ClampEffectPage(s);
     ClampBackgroundPage(s);
-    DialogValues v;
-    for (int i = 0; i < kChoiceCount; ++i) v.choices[i] = s.*kChoices[i].setting;
-    for (int i = 0; i < kFlagCount; ++i) v.flags[i] = s.*kFlags[i].setting != 0;
-    v.kind = s.bkType;
-    v.color = s.bkColor;
-    v.path = s.bkImagePath;
-    return v;
+    return ValuesOf(s);
 }
 
 DialogValues ValuesOf(const SaverSettingsRecord& s) {

@@ -41,13 +41,14 @@ enum FlagIndex : int { kRandom = 0, kCenter, kCorner, kFlagCount };
 const FlagBox& Flag(int index);
 
 // The four background kinds, the radio buttons of the background page in their order.
-inline constexpr int kBackgroundKinds = 4;
+inline constexpr int kBackgroundKinds = ChoiceCount(&SaverSettingsRecord::bkType);
 inline constexpr const char* kBackgroundLabels[kBackgroundKinds] = {
     "テクノビーチ(&B)", "テクノマリン(&M)", "画像選択(&U)", "単色塗りつぶし(&F)"};
 
 // Clamps the settings a page shows, as each page does when it opens: a choice outside its
-// list becomes 0 in SaverSettings. The basic page clamps wDecay, wFrameRate, wLight, wSmooth in
-// that order; the effect page eBPS (the flags are left as stored); the background page bkType.
+// list becomes its default (item 0) in the record, as the settings table clamps it. The basic page
+// clamps wDecay, wFrameRate, wLight, wSmooth in that order; the effect page eBPS (the flags are
+// left as stored); the background page bkType.
 void ClampBasicPage(SaverSettingsRecord& s);
 void ClampEffectPage(SaverSettingsRecord& s);
 void ClampBackgroundPage(SaverSettingsRecord& s);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "platform/clock.h"
 #include "ripple/drop_emitter.h"
@@ -19,12 +20,21 @@ const int kDecayShifts[] = {6, 10, 8, 4, 2};
 const double kDropsPerSecond[] = {2.0, 7.9, 4.0, 0.9, 0.53};
 const int kGlossMasks[] = {7, 0, 1, 4, 2, 5, 3, 6};
 
-// A choice index outside its table becomes the standard entry 0, in the settings too.
+// One entry per value of the setting; a value outside its range is put back to its default, in
+// the settings too, before it picks the entry.
 template <class T, int N>
-const T& Choose(std::int32_t& index, const T (&table)[N]) {
-    if (index < 0 || index >= N) index = 0;
-    return table[index];
+const T& Choose(std::int32_t SaverSettingsRecord::*field, SaverSettingsRecord& s,
+                const T (&table)[N]) {
+    static_assert(N > 0);
+    const std::int32_t index = ClampSetting(field, s);
+    return table[index >= 0 && index < N ? index : 0];
 }
+
+static_assert(std::size(kFrameRates) == ChoiceCount(&SaverSettingsRecord::wFrameRate));
+static_assert(std::size(kRefractShifts) == ChoiceCount(&SaverSettingsRecord::wSmooth));
+static_assert(std::size(kDecayShifts) == ChoiceCount(&SaverSettingsRecord::wDecay));
+static_assert(std::size(kDropsPerSecond) == ChoiceCount(&SaverSettingsRecord::eBPS));
+static_assert(std::size(kGlossMasks) == ChoiceCount(&SaverSettingsRecord::wLight));
 
 }  // namespace
 
@@ -33,9 +43,9 @@ std::time_t (*engineSeedClock)(std::time_t*) = std::time;
 RippleSetup EngineSetupFromSettings() {
     SaverSettingsRecord& st = SaverSettings;
     RippleSetup s;
-    s.glossMask = Choose(st.wLight, kGlossMasks);
-    s.refractShift = Choose(st.wSmooth, kRefractShifts);
-    s.decayShift = Choose(st.wDecay, kDecayShifts);
+    s.glossMask = Choose(&SaverSettingsRecord::wLight, st, kGlossMasks);
+    s.refractShift = Choose(&SaverSettingsRecord::wSmooth, st, kRefractShifts);
+    s.decayShift = Choose(&SaverSettingsRecord::wDecay, st, kDecayShifts);
     switch (st.bkType) {
         case 0:
             s.bitmapId = 140;
@@ -56,10 +66,11 @@ RippleSetup EngineSetupFromSettings() {
 void StartEngine() {
     std::srand(static_cast<unsigned>(engineSeedClock(nullptr)));
 
-    const int fps = Choose(SaverSettings.wFrameRate, kFrameRates);
+    const int fps = Choose(&SaverSettingsRecord::wFrameRate, SaverSettings, kFrameRates);
     SetFrameRate(fps);
 
-    dropRate = Choose(SaverSettings.eBPS, kDropsPerSecond) * 0.001 * (1000.0 / fps);
+    dropRate =
+        Choose(&SaverSettingsRecord::eBPS, SaverSettings, kDropsPerSecond) * 0.001 * (1000.0 / fps);
     dropCredit = 0.0;
 
     if (RippleEngine.Setup(EngineSetupFromSettings())) {

@@ -1,11 +1,16 @@
-// The saver's settings record and its load and save over the application's profile store.
+// The saver's settings: the record, the one table that describes every stored value (its name,
+// kind, range, the option that sets it for one run and that option's help), and the load and
+// save over the application's profile store. Everything that lists the settings (load, save,
+// the clamping, the Linux program's options and their usage text, the xscreensaver options file,
+// the configuration dialog's lists) walks this table, so a new setting is a field in the record
+// and one row in kSettingRows.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-// Every stored setting, plus the engine's start tick. Field names are the stored value names.
+// Every stored setting, plus the engine's start tick. Field names are the stored value names;
+// the initial values are the defaults, which a missing value reads as.
 struct SaverSettingsRecord {
     std::int32_t wLight = 0;      // gloss choice, 0..7
     std::int32_t wFrameRate = 0;  // speed choice, 0..4
@@ -28,6 +33,150 @@ extern SaverSettingsRecord SaverSettings;
 // The section of the profile that holds the settings.
 inline constexpr const char* kSettingsSection = "Engine20";
 
+enum class SettingKind : std::uint8_t {
+    kChoice,   // a list index lo..hi; a value outside it is corrected to the default by its users
+    kFlag,     // a switch: stored as it is (any non-zero is on); its option gives 1, --no-… 0
+    kText,     // a string
+    kColour,   // 0x00BBGGRR, stored as its 32 bits; its option reads #RRGGBB
+    kCounter,  // kept by the program itself, stored as its 32 bits; saved apart, no option
+};
+
+// One stored value. Exactly one of the three field pointers is set, by the kind: `number` for
+// a choice or a flag, `text` for a text, `bits` for a colour or a counter.
+struct SettingRow {
+    const char* name;  // the stored value name
+    SettingKind kind;
+    std::int32_t SaverSettingsRecord::*number;
+    std::string SaverSettingsRecord::*text;
+    std::uint32_t SaverSettingsRecord::*bits;
+    std::int32_t lo, hi;  // a choice's range
+    // The option that sets the value for one run ("--light"), null when there is none; what
+    // follows it in the usage text ("N", "PATH"); its help line; what a wrong value lacks
+    // ("a colour written #RRGGBB"), null where the kind says it ("a whole number from 0 to 4").
+    const char* option;
+    const char* valueName;
+    const char* help;
+    const char* needs;
+    // A choice given by words instead of numbers: hi - lo + 1 words, the first for lo.
+    const char* const* words;
+};
+
+namespace settings_rows {
+
+using R = SaverSettingsRecord;
+
+// A row with what every kind has; the makers below add what their kind has.
+constexpr SettingRow Row(const char* name, SettingKind kind, const char* option, const char* help) {
+    SettingRow row{};
+    row.name = name;
+    row.kind = kind;
+    row.option = option;
+    row.help = help;
+    return row;
+}
+constexpr SettingRow Choice(const char* name, std::int32_t R::*field, std::int32_t lo,
+                            std::int32_t hi, const char* option, const char* help,
+                            const char* const* words = nullptr) {
+    SettingRow row = Row(name, SettingKind::kChoice, option, help);
+    row.number = field;
+    row.lo = lo;
+    row.hi = hi;
+    row.valueName = "N";
+    row.words = words;
+    return row;
+}
+constexpr SettingRow Flag(const char* name, std::int32_t R::*field, const char* option,
+                          const char* help) {
+    SettingRow row = Row(name, SettingKind::kFlag, option, help);
+    row.number = field;
+    row.hi = 1;
+    return row;
+}
+constexpr SettingRow Text(const char* name, std::string R::*field, const char* option,
+                          const char* valueName, const char* help, const char* needs) {
+    SettingRow row = Row(name, SettingKind::kText, option, help);
+    row.text = field;
+    row.valueName = valueName;
+    row.needs = needs;
+    return row;
+}
+constexpr SettingRow Colour(const char* name, std::uint32_t R::*field, const char* option,
+                            const char* valueName, const char* help, const char* needs) {
+    SettingRow row = Row(name, SettingKind::kColour, option, help);
+    row.bits = field;
+    row.valueName = valueName;
+    row.needs = needs;
+    return row;
+}
+constexpr SettingRow Counter(const char* name, std::uint32_t R::*field) {
+    SettingRow row = Row(name, SettingKind::kCounter, nullptr, nullptr);
+    row.bits = field;
+    return row;
+}
+
+inline constexpr const char* kBackgroundWords[] = {"beach", "marine", "picture", "color"};
+
+}  // namespace settings_rows
+
+// Every stored value, in the order they are read and written.
+inline constexpr SettingRow kSettingRows[] = {
+    settings_rows::Choice("wLight", &SaverSettingsRecord::wLight, 0, 7, "--light", "gloss"),
+    settings_rows::Choice("wFrameRate", &SaverSettingsRecord::wFrameRate, 0, 4, "--speed", "speed"),
+    settings_rows::Choice("wSmooth", &SaverSettingsRecord::wSmooth, 0, 4, "--smooth", "smoothness"),
+    settings_rows::Choice("wDecay", &SaverSettingsRecord::wDecay, 0, 4, "--force",
+                          "force of the waves"),
+    settings_rows::Choice("eBPS", &SaverSettingsRecord::eBPS, 0, 4, "--drops", "number of drops"),
+    settings_rows::Flag("eRandom", &SaverSettingsRecord::eRandom, "--random",
+                        "drops at random points"),
+    settings_rows::Flag("eCenter", &SaverSettingsRecord::eCenter, "--center",
+                        "drops at the centre"),
+    settings_rows::Flag("eCorner", &SaverSettingsRecord::eCorner, "--corner",
+                        "drops at the four corners"),
+    settings_rows::Choice("bkType", &SaverSettingsRecord::bkType, 0, 3, "--background",
+                          "the picture under the water", settings_rows::kBackgroundWords),
+    settings_rows::Text("bkImagePath", &SaverSettingsRecord::bkImagePath, "--picture", "PATH",
+                        "the picture file (BMP, JPEG or GIF) of --background picture",
+                        "the path of a picture file"),
+    settings_rows::Colour("bkColor", &SaverSettingsRecord::bkColor, "--color", "'#RRGGBB'",
+                          "the background colour, also around a picture",
+                          "a colour written #RRGGBB"),
+    settings_rows::Counter("TotalTime", &SaverSettingsRecord::TotalTime),
+};
+inline constexpr int kSettingCount = static_cast<int>(sizeof kSettingRows / sizeof kSettingRows[0]);
+
+// The row of a field; null for a field that is not stored (startTick).
+constexpr const SettingRow* SettingRowOf(std::int32_t SaverSettingsRecord::*field) {
+    for (const SettingRow& row : kSettingRows)
+        if (row.number == field) return &row;
+    return nullptr;
+}
+constexpr const SettingRow* SettingRowOf(std::string SaverSettingsRecord::*field) {
+    for (const SettingRow& row : kSettingRows)
+        if (row.text == field) return &row;
+    return nullptr;
+}
+constexpr const SettingRow* SettingRowOf(std::uint32_t SaverSettingsRecord::*field) {
+    for (const SettingRow& row : kSettingRows)
+        if (row.bits == field) return &row;
+    return nullptr;
+}
+
+// How many values a choice has (hi - lo + 1).
+constexpr int ChoiceCount(std::int32_t SaverSettingsRecord::*field) {
+    return SettingRowOf(field)->hi - SettingRowOf(field)->lo + 1;
+}
+
+// The record's initial values: what a missing value reads as.
+const SaverSettingsRecord& SettingDefaults();
+
+// A choice as its users read it: outside its range it is the default. Any other kind as it is.
+std::int32_t ClampedChoice(const SettingRow& row, std::int32_t value);
+// Puts a choice outside its range back to its default in `s`; other kinds are left as stored.
+// The store keeps values as they were read: each user corrects what it reads.
+void ClampSetting(const SettingRow& row, SaverSettingsRecord& s);
+// ClampSetting of the field's row, and the corrected value.
+std::int32_t ClampSetting(std::int32_t SaverSettingsRecord::*field, SaverSettingsRecord& s);
+
 // Reads the twelve stored values, each with its default, from the application's profile.
 void LoadSettings();
 // Writes the eleven settings and accounts the run time into "TotalTime", all in one save.
@@ -37,15 +186,23 @@ bool SaveSettings();
 // Settings given for one run only (the Linux program's options). LoadSettings lays them over the
 // stored values; while any is given, SaveSettings writes nothing but the run time, so the stored
 // settings stay as they were.
-struct SettingsOverrides {
-    std::optional<std::int32_t> wLight, wFrameRate, wSmooth, wDecay, eBPS;
-    std::optional<std::int32_t> eRandom, eCenter, eCorner, bkType;
-    std::optional<std::string> bkImagePath;
-    std::optional<std::uint32_t> bkColor;
+class SettingsOverrides {
+public:
+    void Set(std::int32_t SaverSettingsRecord::*field, std::int32_t value);
+    void Set(std::string SaverSettingsRecord::*field, const std::string& value);
+    void Set(std::uint32_t SaverSettingsRecord::*field, std::uint32_t value);
 
-    bool Any() const;
+    bool Any() const { return given_ != 0; }
+    // Puts every given value into `s`; the others stay as they are there.
     void ApplyTo(SaverSettingsRecord& s) const;
+
+private:
+    void Give(const SettingRow* row);
+
+    SaverSettingsRecord values_;
+    std::uint32_t given_ = 0;  // one bit per row of kSettingRows
 };
+static_assert(kSettingCount <= 32, "SettingsOverrides keeps one bit per setting");
 
 // The overrides of this process's run; none at the start.
 void SetRunOverrides(const SettingsOverrides& overrides);

@@ -1,13 +1,14 @@
 #include "shell/program_options.h"
 
-#include <optional>
+#include <string>
 
 #include "platform/types.h"
 #include "shell/saver_app.h"
 
 namespace {
 
-const char kUsage[] =
+// The usage text around the settings' lines, which come from the settings table.
+const char kUsageHead[] =
     "Usage: wavelle [OPTION]... [MODE]\n"
     "A water screen saver: drops fall on a water surface and the picture beneath is refracted.\n"
     "\n"
@@ -26,24 +27,68 @@ const char kUsage[] =
     "  --snapshot OUT.bmp [--frames N] [--seed S]\n"
     "                run the saver without a window and write its last frame to OUT.bmp\n"
     "\n"
-    "Settings for this run only (the stored settings are left as they are):\n"
-    "  --light N     gloss, 0 to 7 (0: standard)\n"
-    "  --smooth N    smoothness, 0 to 4\n"
-    "  --speed N     speed, 0 to 4\n"
-    "  --force N     force of the waves, 0 to 4\n"
-    "  --drops N     number of drops, 0 to 4\n"
-    "  --random, --no-random     drops at random points, or not\n"
-    "  --center, --no-center     drops at the centre, or not\n"
-    "  --corner, --no-corner     drops at the four corners, or not\n"
-    "  --background beach|marine|picture|color\n"
-    "                the picture under the water\n"
-    "  --picture PATH\n"
-    "                the picture file (BMP, JPEG or GIF) of --background picture\n"
-    "  --color '#RRGGBB'\n"
-    "                the background colour, also around a picture\n"
+    "Settings for this run only (the stored settings are left as they are):\n";
+const char kUsageTail[] =
     "\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n";
+
+// One option's lines: the option and its value, then the help from column 16, on the same line
+// when there is room.
+void AddUsageLine(std::string& out, const std::string& head, const std::string& help,
+                  std::size_t column) {
+    out += "  " + head;
+    if (head.size() + 2 < column) {
+        out.append(column - head.size() - 2, ' ');
+    } else {
+        out += "\n";
+        out.append(16, ' ');
+    }
+    out += help + "\n";
+}
+
+std::string Words(const SettingRow& row, const char* separator) {
+    std::string out;
+    for (int i = 0; i <= row.hi - row.lo; ++i) {
+        if (i != 0) out += separator;
+        out += row.words[i];
+    }
+    return out;
+}
+
+std::string NegatedOption(const SettingRow& row) {
+    return std::string("--no-") + (row.option + 2);
+}
+
+std::string BuildUsage() {
+    std::string out = kUsageHead;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.option == nullptr) continue;
+        const std::string option = row.option;
+        switch (row.kind) {
+            case SettingKind::kChoice:
+                if (row.words != nullptr) {
+                    AddUsageLine(out, option + " " + Words(row, "|"), row.help, 16);
+                } else {
+                    AddUsageLine(out, option + " " + row.valueName,
+                                 std::string(row.help) + ", " + std::to_string(row.lo) + " to " +
+                                     std::to_string(row.hi) + " (" +
+                                     std::to_string(SettingDefaults().*row.number) + ": standard)",
+                                 16);
+                }
+                break;
+            case SettingKind::kFlag:
+                // The pair of switches is wider than the first column: its help has its own.
+                AddUsageLine(out, option + ", " + NegatedOption(row),
+                             std::string(row.help) + ", or not", 28);
+                break;
+            default:
+                AddUsageLine(out, option + " " + row.valueName, row.help, 16);
+                break;
+        }
+    }
+    return out + kUsageTail;
+}
 
 constexpr long long kMaxFrames = 1000000;
 
@@ -82,41 +127,91 @@ bool ParseColour(const std::string& text, std::uint32_t& out) {
 
 enum class Kind { kFlag, kValue };
 
+// The program's own options; the settings' options are the settings table's.
 struct OptionSpec {
     const char* name;
     Kind kind;
 };
 
 const OptionSpec kOptions[] = {
-    {"--help", Kind::kFlag},      {"--version", Kind::kFlag},     {"--window", Kind::kFlag},
-    {"--root", Kind::kFlag},      {"--window-id", Kind::kValue},  {"--snapshot", Kind::kValue},
-    {"--frames", Kind::kValue},   {"--seed", Kind::kValue},       {"--light", Kind::kValue},
-    {"--smooth", Kind::kValue},   {"--speed", Kind::kValue},      {"--force", Kind::kValue},
-    {"--drops", Kind::kValue},    {"--random", Kind::kFlag},      {"--no-random", Kind::kFlag},
-    {"--center", Kind::kFlag},    {"--no-center", Kind::kFlag},   {"--corner", Kind::kFlag},
-    {"--no-corner", Kind::kFlag}, {"--background", Kind::kValue}, {"--picture", Kind::kValue},
-    {"--color", Kind::kValue},
+    {"--help", Kind::kFlag},    {"--version", Kind::kFlag},    {"--window", Kind::kFlag},
+    {"--root", Kind::kFlag},    {"--window-id", Kind::kValue}, {"--snapshot", Kind::kValue},
+    {"--frames", Kind::kValue}, {"--seed", Kind::kValue},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& o : kOptions)
-        if (name == o.name) return &o;
-    return nullptr;
+// An option by its name: the program's own (`row` left null) or a setting's (`row` set).
+bool FindOption(const std::string& name, Kind& kind, const SettingRow*& row) {
+    row = nullptr;
+    for (const OptionSpec& o : kOptions) {
+        if (name == o.name) {
+            kind = o.kind;
+            return true;
+        }
+    }
+    for (const SettingRow& r : kSettingRows) {
+        if (r.option == nullptr) continue;
+        if (name == r.option || (r.kind == SettingKind::kFlag && name == NegatedOption(r))) {
+            kind = r.kind == SettingKind::kFlag ? Kind::kFlag : Kind::kValue;
+            row = &r;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A setting's option and its value into `o`; false with the message in `error`.
+bool ApplySetting(const SettingRow& row, const std::string& name, const std::string& value,
+                  SettingsOverrides& o, std::string& error) {
+    switch (row.kind) {
+        case SettingKind::kChoice: {
+            if (row.words != nullptr) {
+                for (int k = 0; k <= row.hi - row.lo; ++k) {
+                    if (value == row.words[k]) {
+                        o.Set(row.number, row.lo + k);
+                        return true;
+                    }
+                }
+                error = name + " needs one of " + Words(row, ", ");
+                return false;
+            }
+            long long n = 0;
+            if (!ParseCount(value, row.lo, row.hi, n)) {
+                error = name + " needs a whole number from " + std::to_string(row.lo) + " to " +
+                        std::to_string(row.hi);
+                return false;
+            }
+            o.Set(row.number, static_cast<std::int32_t>(n));
+            return true;
+        }
+        case SettingKind::kFlag:
+            o.Set(row.number, name == row.option ? 1 : 0);
+            return true;
+        case SettingKind::kText:
+            if (value.empty()) {
+                error = name + " needs " + row.needs;
+                return false;
+            }
+            o.Set(row.text, value);
+            return true;
+        case SettingKind::kColour: {
+            std::uint32_t colour = 0;
+            if (!ParseColour(value, colour)) {
+                error = name + " needs " + row.needs;
+                return false;
+            }
+            o.Set(row.bits, colour);
+            return true;
+        }
+        case SettingKind::kCounter:
+            break;
+    }
+    return true;
 }
 
 // One option and its value into `out`; false with the message in `error`.
 bool Apply(const std::string& name, const std::string& value, ProgramOptions& out, bool& frames,
            bool& seed, std::string& error) {
-    SettingsOverrides& o = out.overrides;
     long long n = 0;
-    const auto choice = [&](std::optional<std::int32_t>& field, long long hi) {
-        if (!ParseCount(value, 0, hi, n)) {
-            error = name + " needs a whole number from 0 to " + std::to_string(hi);
-            return false;
-        }
-        field = static_cast<std::int32_t>(n);
-        return true;
-    };
     if (name == "--window") {
         out.windowed = true;
     } else if (name == "--root") {
@@ -148,45 +243,6 @@ bool Apply(const std::string& name, const std::string& value, ProgramOptions& ou
         out.snapshot.seeded = true;
         out.snapshot.seed = static_cast<std::uint32_t>(n);
         seed = true;
-    } else if (name == "--light") {
-        return choice(o.wLight, 7);
-    } else if (name == "--smooth") {
-        return choice(o.wSmooth, 4);
-    } else if (name == "--speed") {
-        return choice(o.wFrameRate, 4);
-    } else if (name == "--force") {
-        return choice(o.wDecay, 4);
-    } else if (name == "--drops") {
-        return choice(o.eBPS, 4);
-    } else if (name == "--random" || name == "--no-random") {
-        o.eRandom = name == "--random" ? 1 : 0;
-    } else if (name == "--center" || name == "--no-center") {
-        o.eCenter = name == "--center" ? 1 : 0;
-    } else if (name == "--corner" || name == "--no-corner") {
-        o.eCorner = name == "--corner" ? 1 : 0;
-    } else if (name == "--background") {
-        static const char* const kinds[] = {"beach", "marine", "picture", "color"};
-        for (int k = 0; k < 4; ++k) {
-            if (value == kinds[k]) {
-                o.bkType = k;
-                return true;
-            }
-        }
-        error = "--background needs one of beach, marine, picture, color";
-        return false;
-    } else if (name == "--picture") {
-        if (value.empty()) {
-            error = "--picture needs the path of a picture file";
-            return false;
-        }
-        o.bkImagePath = value;
-    } else if (name == "--color") {
-        std::uint32_t colour = 0;
-        if (!ParseColour(value, colour)) {
-            error = "--color needs a colour written #RRGGBB";
-            return false;
-        }
-        o.bkColor = colour;
     }
     return true;
 }
@@ -221,7 +277,8 @@ bool ParseWindowId(const std::string& text, std::uint32_t& out) {
 }
 
 const char* ProgramUsage() {
-    return kUsage;
+    static const std::string usage = BuildUsage();
+    return usage.c_str();
 }
 
 bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out,
@@ -249,13 +306,14 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         const size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
-        const OptionSpec* known = FindOption(name);
-        if (known == nullptr) {
+        Kind kind = Kind::kFlag;
+        const SettingRow* row = nullptr;
+        if (!FindOption(name, kind, row)) {
             error = "unknown option " + name;
             return false;
         }
         std::string value;
-        if (known->kind == Kind::kFlag) {
+        if (kind == Kind::kFlag) {
             if (eq != std::string::npos) {
                 error = name + " takes no value";
                 return false;
@@ -268,7 +326,9 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             error = name + " needs a value";
             return false;
         }
-        if (!Apply(name, value, out, frames, seed, error)) return false;
+        if (row != nullptr ? !ApplySetting(*row, name, value, out.overrides, error)
+                           : !Apply(name, value, out, frames, seed, error))
+            return false;
     }
 
     const bool hack = out.root || out.windowId != 0;

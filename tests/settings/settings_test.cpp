@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,9 +128,9 @@ TEST_F(SettingsStore, ASecondSaveInTheSameRunAddsOnlyTheTimeSinceTheFirst) {
 TEST_F(SettingsStore, SettingsForOneRunAreUsedButOnlyTheRunTimeIsWritten) {
     profile->ints = {{"wLight", 9}, {"eRandom", 1}, {"bkColor", 5}, {"TotalTime", 100}};
     SettingsOverrides overrides;
-    overrides.wLight = 2;
-    overrides.eRandom = 0;
-    overrides.bkImagePath = "/tmp/p.gif";
+    overrides.Set(&SaverSettingsRecord::wLight, 2);
+    overrides.Set(&SaverSettingsRecord::eRandom, 0);
+    overrides.Set(&SaverSettingsRecord::bkImagePath, "/tmp/p.gif");
     SetRunOverrides(overrides);
     LoadSettings();
     EXPECT_EQ(SaverSettings.wLight, 2);
@@ -161,6 +163,70 @@ TEST_F(SettingsStore, WithoutAProfileLoadAndSaveChangeNothing) {
     SaveSettings();
     EXPECT_EQ(SaverSettings.wLight, 3);
     EXPECT_EQ(SaverSettings.TotalTime, 0u);
+}
+
+TEST(SettingsTable, EveryRowIsWhole) {
+    std::set<std::string> names;
+    std::set<std::string> options;
+    const SaverSettingsRecord defaults;
+    for (const SettingRow& row : kSettingRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(names.insert(row.name).second) << "stored twice";
+        const int fields = (row.number != nullptr) + (row.text != nullptr) + (row.bits != nullptr);
+        ASSERT_EQ(fields, 1);
+        switch (row.kind) {
+            case SettingKind::kChoice:
+            case SettingKind::kFlag:
+                ASSERT_NE(row.number, nullptr);
+                EXPECT_LE(row.lo, row.hi);
+                EXPECT_GE(defaults.*row.number, row.lo);
+                EXPECT_LE(defaults.*row.number, row.hi);
+                break;
+            case SettingKind::kText:
+                EXPECT_NE(row.text, nullptr);
+                EXPECT_NE(row.needs, nullptr);
+                break;
+            case SettingKind::kColour:
+                EXPECT_NE(row.bits, nullptr);
+                EXPECT_NE(row.needs, nullptr);
+                break;
+            case SettingKind::kCounter:
+                EXPECT_NE(row.bits, nullptr);
+                EXPECT_EQ(row.option, nullptr);
+                break;
+        }
+        if (row.option != nullptr) {
+            EXPECT_EQ(std::string(row.option).rfind("--", 0), 0u);
+            EXPECT_TRUE(options.insert(row.option).second) << "option used twice";
+            EXPECT_NE(row.help, nullptr);
+        }
+    }
+    EXPECT_EQ(SettingRowOf(&SaverSettingsRecord::startTick), nullptr);
+}
+
+TEST(SettingsTable, ClampingPutsAChoiceOutsideItsRangeBackToItsDefault) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.number == nullptr) continue;
+        SCOPED_TRACE(row.name);
+        const std::int32_t standard = SaverSettingsRecord{}.*row.number;
+        const bool choice = row.kind == SettingKind::kChoice;
+        for (const std::int32_t v :
+             {row.lo, row.hi, row.lo - 1, row.hi + 1, INT32_MIN, INT32_MAX}) {
+            const bool inside = v >= row.lo && v <= row.hi;
+            SaverSettingsRecord s;
+            s.*row.number = v;
+            ClampSetting(row, s);
+            // A flag is left as stored: any non-zero value is on.
+            EXPECT_EQ(s.*row.number, inside || !choice ? v : standard) << v;
+            EXPECT_EQ(ClampedChoice(row, v), s.*row.number) << v;
+        }
+    }
+    SaverSettingsRecord s;
+    s.bkColor = 0xFFFFFFFFu;
+    s.bkImagePath = "kept";
+    for (const SettingRow& row : kSettingRows) ClampSetting(row, s);
+    EXPECT_EQ(s.bkColor, 0xFFFFFFFFu);
+    EXPECT_EQ(s.bkImagePath, "kept");
 }
 
 }  // namespace

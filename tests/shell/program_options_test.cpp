@@ -190,4 +190,60 @@ TEST(ProgramOptions, UsageListsEveryOption) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
+// Every setting's option, from the settings table: a choice is taken at both ends of its range
+// and refused just beyond them, a flag and its --no- form give 1 and 0, and the usage lists it.
+TEST(ProgramOptions, EverySettingOfTheTableHasItsOption) {
+    const std::string usage = ProgramUsage();
+    for (const SettingRow& row : kSettingRows) {
+        if (row.option == nullptr) continue;
+        SCOPED_TRACE(row.name);
+        const std::string option = row.option;
+        EXPECT_NE(usage.find("  " + option), std::string::npos);
+        ProgramOptions o;
+        std::string error;
+        SaverSettingsRecord s;
+        switch (row.kind) {
+            case SettingKind::kChoice: {
+                for (std::int32_t v : {row.lo, row.hi}) {
+                    const std::string value = row.words ? row.words[v - row.lo] : std::to_string(v);
+                    ASSERT_TRUE(ParseProgramOptions({"/s", option, value}, o, error)) << error;
+                    o.overrides.ApplyTo(s);
+                    EXPECT_EQ(s.*row.number, v);
+                }
+                const std::string beyond = row.words ? "none" : std::to_string(row.hi + 1);
+                EXPECT_FALSE(ParseProgramOptions({"/s", option, beyond}, o, error));
+                EXPECT_NE(error.find(option), std::string::npos) << error;
+                break;
+            }
+            case SettingKind::kFlag: {
+                const std::string negated = "--no-" + option.substr(2);
+                EXPECT_NE(usage.find(negated), std::string::npos);
+                ASSERT_TRUE(ParseProgramOptions({"/s", negated}, o, error)) << error;
+                s.*row.number = 5;
+                o.overrides.ApplyTo(s);
+                EXPECT_EQ(s.*row.number, 0);
+                ASSERT_TRUE(ParseProgramOptions({"/s", option}, o, error)) << error;
+                o.overrides.ApplyTo(s);
+                EXPECT_EQ(s.*row.number, 1);
+                break;
+            }
+            case SettingKind::kText:
+                ASSERT_TRUE(ParseProgramOptions({"/s", option + "=x y"}, o, error)) << error;
+                o.overrides.ApplyTo(s);
+                EXPECT_EQ(s.*row.text, "x y");
+                EXPECT_FALSE(ParseProgramOptions({"/s", option + "="}, o, error));
+                break;
+            case SettingKind::kColour:
+                ASSERT_TRUE(ParseProgramOptions({"/s", option, "#0000FF"}, o, error)) << error;
+                o.overrides.ApplyTo(s);
+                EXPECT_EQ(s.*row.bits, 0x00FF0000u);
+                EXPECT_FALSE(ParseProgramOptions({"/s", option, "blue"}, o, error));
+                break;
+            case SettingKind::kCounter:
+                ADD_FAILURE() << "a counter has no option";
+                break;
+        }
+    }
+}
+
 }  // namespace
