@@ -22,6 +22,24 @@ if(WAVELLE_WINDOWS)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
   endif()
+elseif(WAVELLE_WEB)
+  # libjpeg-turbo compiled to WebAssembly by scripts/deps.sh; nothing else (no Emscripten ports:
+  # they download at build time).
+  if(DEFINED ENV{WAVELLE_DEPS_DIR})
+    set(deps_root "$ENV{WAVELLE_DEPS_DIR}")
+  else()
+    set(deps_root "${CMAKE_SOURCE_DIR}/build/deps")
+  endif()
+  set(WAVELLE_DEPS_DIR "${deps_root}/wasm32-emscripten" CACHE PATH
+      "Prefix of the WebAssembly dependencies")
+  if(NOT EXISTS "${WAVELLE_DEPS_DIR}/lib/libjpeg.a")
+    message(FATAL_ERROR "No libjpeg for WebAssembly in ${WAVELLE_DEPS_DIR}: run "
+                        "scripts/deps.sh with the same WAVELLE_DEPS_DIR first")
+  endif()
+  add_library(JPEG::JPEG STATIC IMPORTED)
+  set_target_properties(JPEG::JPEG PROPERTIES
+    IMPORTED_LOCATION "${WAVELLE_DEPS_DIR}/lib/libjpeg.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${WAVELLE_DEPS_DIR}/include")
 else()
   find_package(JPEG REQUIRED)
   find_package(SDL2 REQUIRED)

@@ -2,6 +2,11 @@
 function(wavelle_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion
                                            -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+  if(EMSCRIPTEN)
+    # Emscripten's clang also flags a format argument that may be an empty literal ("" in place
+    # of a null format), which is what the trace means to pass.
+    target_compile_options(${target} PRIVATE -Wno-format-zero-length)
+  endif()
   if(WAVELLE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

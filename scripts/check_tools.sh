@@ -54,6 +54,13 @@ xscreensaver-command  xscreensaver
 lintian         lintian
 dpkg-deb        dpkg
 man             man-db
+emcc            emscripten
+em++            emscripten
+emcmake         emscripten
+wasm-opt        binaryen
+wasm-ld         lld
+chromium        chromium
+gzip            gzip
 "
 
 missing=0

@@ -4,6 +4,7 @@
 #   bash scripts/deps.sh            everything: native packages, Windows toolchains, Wine, Xvfb,
 #                                   and libjpeg-turbo for i686 and x86_64 mingw
 #   bash scripts/deps.sh --native   only what the native Linux build needs
+#   bash scripts/deps.sh --web      what the browser edition needs (scripts/web.sh)
 #
 # Every command that the tests and their scripts run comes from these lists; scripts/check_tools.sh
 # (run by scripts/test.sh right after this script) names any that is missing.
@@ -22,6 +23,9 @@ full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w6
                g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick
                fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev xz-utils
                file procps python3 man-db xserver-xephyr nsis)
+# The browser edition: Debian's Emscripten (with its optimiser and linker) builds it, headless
+# Chromium tests it.
+full_packages+=(emscripten binaryen lld chromium)
 # The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
 # Debian package.
 full_packages+=(xscreensaver xscreensaver-data lintian)
@@ -29,8 +33,9 @@ full_packages+=(xscreensaver xscreensaver-data lintian)
 mode=full
 case "${1:-}" in
   --native) mode=native ;;
+  --web) mode=web ;;
   "") ;;
-  *) echo "usage: $0 [--native]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--native|--web]" >&2; exit 2 ;;
 esac
 
 log() { echo "deps: $*"; }
@@ -141,10 +146,44 @@ build_jpeg() {
   [ -f "$prefix/lib/libjpeg.a" ] || { echo "deps: $prefix/lib/libjpeg.a was not made" >&2; return 1; }
 }
 
+# libjpeg-turbo for the browser edition, from the same source package, compiled to WebAssembly by
+# Debian's Emscripten (its SIMD code is for x86 and Arm only).
+build_jpeg_wasm() {
+  local prefix=$deps_dir/wasm32-emscripten
+  if [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/include/jpeglib.h" ]; then
+    log "libjpeg-turbo for WebAssembly is present"
+    return 0
+  fi
+  local src=$deps_dir/src/libjpeg-turbo-$jpeg_version
+  [ -d "$src" ] || fetch_jpeg_source "$deps_dir/src"
+  log "building libjpeg-turbo $jpeg_version for WebAssembly"
+  local build=$deps_dir/build/wasm32-emscripten logf=$deps_dir/build/wasm32-emscripten.log
+  rm -rf "$build"
+  mkdir -p "$build"
+  # CMake cannot read type sizes from a WebAssembly object: wasm32 has 4-byte size_t and long.
+  # Debian's emcc runs its optimiser under the machine's node, which must find Debian's acorn.
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
+    -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" \
+    -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_SIMD=0 -DWITH_TURBOJPEG=0 \
+    -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 \
+    >"$logf" 2>&1 || { cat "$logf" >&2; return 1; }
+  NODE_PATH=/usr/share/nodejs cmake --build "$build" --target jpeg-static >>"$logf" 2>&1 ||
+    { tail -50 "$logf" >&2; return 1; }
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$build/libjpeg.a" "$prefix/lib/"
+  cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$build/jconfig.h" "$prefix/include/"
+  [ -f "$prefix/lib/libjpeg.a" ] || { echo "deps: $prefix/lib/libjpeg.a was not made" >&2; return 1; }
+}
+
 install_packages "${native_packages[@]}"
 if [ "$mode" = full ]; then
   install_packages "${full_packages[@]}"
   build_jpeg i686-w64-mingw32 i686
   build_jpeg x86_64-w64-mingw32 x86_64
+  build_jpeg_wasm
+elif [ "$mode" = web ]; then
+  install_packages emscripten binaryen lld
+  build_jpeg_wasm
 fi
 log "ready ($mode)"
