@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: natively with ASan + UBSan, and the Windows x86 and x64 builds
-# under Wine; then a short fuzzing pass and the formatting check. Exits non-zero when anything
-# fails on any platform.
+# Builds and runs every test: natively with ASan + UBSan, the browser edition in headless
+# Chromium, and the Windows x86 and x64 builds under Wine; then a short fuzzing pass and the
+# formatting check. Exits non-zero when anything fails on any platform.
 #
 #   bash scripts/test.sh
 #
@@ -159,6 +159,14 @@ failed_cases() {
                        c = $0; sub(/.* classname="/, "", c); sub(/".*/, "", c); cur = c "." n }
          /<failure /{ if (cur != "" && !(cur in seen)) { seen[cur] = 1; print cur } }' "$1"
 }
+
+# The browser edition: built with Emscripten and checked in headless Chromium, its frame compared
+# with the native snapshot's (the linux-asan program).
+browser_tests() {
+    build web && python3 tests/web/browser_test.py --page build/web/web \
+        --native build/linux-asan/src/wavelle
+}
+step "browser edition in Chromium" browser_tests
 
 for preset in win32 win64; do
     step "build $preset" build "$preset" && step "$preset tests under Wine" windows_tests "$preset"

@@ -454,6 +454,7 @@
     mode: mode,
     presentation: presentation,
     stats: stats,
+    settleMs: function () { return api.settleMs(); },
     running: function () { return running; },
     height: function (x, y) { return api.height_(x, y); },
     frameCount: function () { return api.frameCount(); },

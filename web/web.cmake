@@ -26,4 +26,9 @@ foreach(f IN LISTS page_files)
                      DEPENDS "${f}" VERBATIM)
   list(APPEND page_outputs "${web_out}/${name}")
 endforeach()
+# The program's icon is the page's too.
+add_custom_command(OUTPUT "${web_out}/favicon.ico"
+                   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/res/wavelle.ico" "${web_out}/favicon.ico"
+                   DEPENDS "${CMAKE_SOURCE_DIR}/res/wavelle.ico" VERBATIM)
+list(APPEND page_outputs "${web_out}/favicon.ico")
 add_custom_target(wavelle_page ALL DEPENDS ${page_outputs})
