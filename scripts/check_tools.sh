@@ -60,7 +60,6 @@ emcmake         emscripten
 wasm-opt        binaryen
 wasm-ld         lld
 chromium        chromium
-gzip            gzip
 "
 
 missing=0

@@ -199,14 +199,18 @@
   const LISTS = ["wLight", "wSmooth", "wFrameRate", "wDecay", "eBPS"];
   const FLAGS = ["eRandom", "eCenter", "eCorner"];
 
-  for (const name of LISTS) {
-    const select = form.elements[name];
-    T.lists[name].forEach(function (label, i) {
-      const o = document.createElement("option");
-      o.value = String(i);
-      o.textContent = label;
-      select.appendChild(o);
-    });
+  // Each list offers the values the settings table allows for it, 0 to its highest.
+  function buildLists() {
+    for (const name of LISTS) {
+      const select = form.elements[name];
+      const count = Math.min(T.lists[name].length, api.settingMax(name) + 1);
+      T.lists[name].slice(0, count).forEach(function (label, i) {
+        const o = document.createElement("option");
+        o.value = String(i);
+        o.textContent = label;
+        select.appendChild(o);
+      });
+    }
   }
 
   function colorToInput(bgr) {
@@ -418,6 +422,7 @@
       settleMs: M.cwrap("wavelle_settle_ms", "number", []),
       touch: M.cwrap("wavelle_touch", null, ["number", "number"]),
       setting: M.cwrap("wavelle_setting", "number", ["string"]),
+      settingMax: M.cwrap("wavelle_setting_max", "number", ["string"]),
       setSetting: M.cwrap("wavelle_set_setting", "number", ["string", "number"]),
       picturePath: M.cwrap("wavelle_picture_path", "string", []),
       setPicturePath: M.cwrap("wavelle_set_picture_path", null, ["string"]),
@@ -437,6 +442,7 @@
     restorePicture();
     if (params.has("seed")) api.seed(parseInt(params.get("seed"), 10) >>> 0);
     if (api.start() !== 0) return;
+    buildLists();
     running = true;
     paint();
     showSettings();

@@ -111,25 +111,13 @@ int StartRun() {
     return 0;
 }
 
-std::int32_t* SettingByName(const char* name) {
-    struct Named {
-        const char* name;
-        std::int32_t SaverSettingsRecord::*field;
-    };
-    static const Named kNamed[] = {
-        {"wLight", &SaverSettingsRecord::wLight},
-        {"wFrameRate", &SaverSettingsRecord::wFrameRate},
-        {"wSmooth", &SaverSettingsRecord::wSmooth},
-        {"wDecay", &SaverSettingsRecord::wDecay},
-        {"eBPS", &SaverSettingsRecord::eBPS},
-        {"eRandom", &SaverSettingsRecord::eRandom},
-        {"eCenter", &SaverSettingsRecord::eCenter},
-        {"eCorner", &SaverSettingsRecord::eCorner},
-        {"bkType", &SaverSettingsRecord::bkType},
-    };
+// The row of a stored value the panel may change: a choice, a flag or the colour.
+const SettingRow* PanelRow(const char* name) {
     if (name == nullptr) return nullptr;
-    for (const Named& n : kNamed) {
-        if (std::strcmp(n.name, name) == 0) return &(SaverSettings.*n.field);
+    for (const SettingRow& row : kSettingRows) {
+        if (std::strcmp(row.name, name) != 0) continue;
+        const bool number = row.kind == SettingKind::kChoice || row.kind == SettingKind::kFlag;
+        return number || row.kind == SettingKind::kColour ? &row : nullptr;
     }
     return nullptr;
 }
@@ -196,26 +184,36 @@ EMSCRIPTEN_KEEPALIVE void wavelle_touch(int x, int y) {
     RippleEngine.AddDrop(x, y, kTouchStrengths[force]);
 }
 
-// A stored setting by its name in the settings file; -1 for an unknown name.
+// A stored setting by its name in the settings file (the colour as 0x00BBGGRR); -1 for a name
+// the panel does not change.
 EMSCRIPTEN_KEEPALIVE std::int32_t wavelle_setting(const char* name) {
-    if (name != nullptr && std::strcmp(name, "bkColor") == 0) {
-        return static_cast<std::int32_t>(SaverSettings.bkColor & 0xFFFFFFu);
+    const SettingRow* row = PanelRow(name);
+    if (row == nullptr) return -1;
+    if (row->kind == SettingKind::kColour) {
+        return static_cast<std::int32_t>(SaverSettings.*row->bits & 0xFFFFFFu);
     }
-    const std::int32_t* v = SettingByName(name);
-    return v ? *v : -1;
+    return SaverSettings.*row->number;
+}
+
+// The highest value of a choice or a flag (its lowest is 0); -1 for any other name.
+EMSCRIPTEN_KEEPALIVE std::int32_t wavelle_setting_max(const char* name) {
+    const SettingRow* row = PanelRow(name);
+    return row != nullptr && row->kind != SettingKind::kColour ? row->hi : -1;
 }
 
 // Changes a setting in the record (wavelle_apply stores it and starts the water with it);
-// 0 for an unknown name. Values out of range are taken as they are: the run reads them as the
-// standard choice, as it reads a damaged settings file.
+// 0 for a name the panel does not change. A choice out of its range is stored as the standard
+// choice, as the dialog stores it.
 EMSCRIPTEN_KEEPALIVE int wavelle_set_setting(const char* name, std::int32_t value) {
-    if (name != nullptr && std::strcmp(name, "bkColor") == 0) {
-        SaverSettings.bkColor = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
-        return 1;
+    const SettingRow* row = PanelRow(name);
+    if (row == nullptr) return 0;
+    if (row->kind == SettingKind::kColour) {
+        SaverSettings.*row->bits = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
+    } else if (row->kind == SettingKind::kFlag) {
+        SaverSettings.*row->number = value != 0 ? 1 : 0;
+    } else {
+        SaverSettings.*row->number = ClampedChoice(*row, value);
     }
-    std::int32_t* v = SettingByName(name);
-    if (v == nullptr) return 0;
-    *v = value;
     return 1;
 }
 
