@@ -437,7 +437,9 @@
     height = api.height();
     canvas.width = width;
     canvas.height = height;
-    present = (presentation === "webgl" && makeWebglPresenter()) || make2dPresenter();
+    const webgl = presentation === "webgl" && makeWebglPresenter();
+    present = webgl || make2dPresenter();
+    window.wavelle.presentation = webgl ? "webgl" : "2d";
     fit();
     restorePicture();
     if (params.has("seed")) api.seed(parseInt(params.get("seed"), 10) >>> 0);

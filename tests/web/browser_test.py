@@ -402,6 +402,36 @@ def check_touch(s, c):
     elsewhere = s.dt.evaluate(far)
     c.expect("a click makes a drop where it lands", after - before >= 1000 and elsewhere < 1000,
              f"heights around it {before} -> {after}, far away {elsewhere}")
+    # A finger on a touch screen, and a drag: drops along the way.
+    time.sleep(1.5)
+    tx, ty = s.canvas_point(wx, 200)
+    before = s.dt.evaluate(far)
+    s.dt.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": tx, "y": ty}])
+    s.dt.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    time.sleep(0.1)
+    after = s.dt.evaluate(far)
+    c.expect("a touch makes a drop where it lands", after - before >= 1000,
+             f"heights around it {before} -> {after}")
+    time.sleep(1.5)
+    # The band the drag crosses, in three stretches: each must have drops of its own.
+    line = ("[[20, 110], [110, 200], [200, 300]].map(([a, b]) => { let t = 0;"
+            " for (let y = 34; y <= 46; y++) for (let x = a; x < b; x++)"
+            " t += Math.abs(wavelle.height(x, y)); return t; })")
+    before = s.dt.evaluate(line)
+    x0, y0 = s.canvas_point(20, 40)
+    x1, _ = s.canvas_point(300, 40)
+    s.dt.call("Input.dispatchMouseEvent", type="mousePressed", x=x0, y=y0, button="left",
+              buttons=1, clickCount=1)
+    for i in range(1, 29):
+        s.dt.call("Input.dispatchMouseEvent", type="mouseMoved", x=x0 + (x1 - x0) * i / 28, y=y0,
+                  button="left", buttons=1)
+    s.dt.call("Input.dispatchMouseEvent", type="mouseReleased", x=x1, y=y0, button="left",
+              buttons=0, clickCount=1)
+    time.sleep(0.1)
+    after = s.dt.evaluate(line)
+    c.expect("a drag makes drops along its way",
+             all(a - b >= 1000 for a, b in zip(after, before)),
+             f"heights along it {before} -> {after}")
     s.change('select[name="wDecay"]', "0")
     s.change('input[name="eRandom"]', check=True)
 
@@ -453,6 +483,21 @@ def check_saver(s, c):
              ended and start and still, f"ended {ended}, start screen {start}, frames stop {still}")
 
 
+def check_language(s, c):
+    ua = s.dt.call("Browser.getVersion")["userAgent"]
+    s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="ja-JP")
+    s.open()
+    ja = s.dt.evaluate("[document.documentElement.lang,"
+                       " document.querySelector('[data-text=gloss]').textContent,"
+                       " document.querySelector('select[name=wLight]').options[0].textContent]")
+    c.expect("a Japanese browser gets the panel in Japanese", ja == ["ja", "つや", "(標準)"], ja)
+    s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="en-GB")
+    s.open()
+    en = s.dt.evaluate("[document.documentElement.lang,"
+                       " document.querySelector('[data-text=gloss]').textContent]")
+    c.expect("any other browser gets it in English", en == ["en", "Gloss"], en)
+
+
 def check_wallpaper(s, c):
     s.open("?wallpaper")
     time.sleep(0.3)
@@ -464,6 +509,20 @@ def check_wallpaper(s, c):
     time.sleep(0.3)
     c.expect("wallpaper mode goes on through keys, clicks and moves",
              s.dt.evaluate("wavelle.running()") and s.dt.evaluate("wavelle.frameCount()") > frames)
+    # Another tab in front hides the page: no frames until it is shown again.
+    other = s.dt.call("Target.createTarget", url="about:blank")["targetId"]
+    hidden = s.dt.wait_for("document.hidden", 5)
+    time.sleep(0.2)
+    frames = s.dt.evaluate("wavelle.frameCount()")
+    time.sleep(0.5)
+    paused = s.dt.evaluate("wavelle.frameCount()") == frames
+    s.dt.call("Target.closeTarget", targetId=other)
+    shown = s.dt.wait_for("!document.hidden", 5)
+    time.sleep(0.3)
+    again = s.dt.evaluate("wavelle.frameCount()") > frames
+    c.expect("wallpaper mode makes no frames while hidden, and goes on when shown",
+             hidden and paused and shown and again,
+             f"hidden {hidden}, paused {paused}, shown {shown}, frames again {again}")
 
 
 def screenshot(s, out):
@@ -541,6 +600,7 @@ def main():
         check_settings(s, c)
         check_touch(s, c)
         check_hostile(s, c, workdir, beach_mean)
+        check_language(s, c)
         check_wallpaper(s, c)
         check_saver(s, c)
         errors = s.dt.errors()
