@@ -482,6 +482,19 @@ def check_saver(s, c):
     c.expect("saver mode: a key after the settling time ends it (start screen, no frames)",
              ended and start and still, f"ended {ended}, start screen {start}, frames stop {still}")
 
+    # The other ways out: the mouse moved once the run has settled, and a click at any time.
+    s.open("?saver")
+    s.move(300, 200)
+    time.sleep(settle / 1000 + 0.5)
+    s.move(300, 200)
+    kept = s.dt.evaluate("wavelle.running()")
+    s.move(301, 200)
+    c.expect("saver mode: the mouse moved after the settling time ends it",
+             kept and s.dt.wait_for("!wavelle.running()", 2), f"still at rest it ran: {kept}")
+    s.open("?saver")
+    s.click(100, 100)
+    c.expect("saver mode: a click ends it at once", s.dt.wait_for("!wavelle.running()", 2))
+
 
 def check_language(s, c):
     ua = s.dt.call("Browser.getVersion")["userAgent"]
