@@ -163,7 +163,7 @@ failed_cases() {
 # The browser edition: built with Emscripten and checked in headless Chromium, its frame compared
 # with the native snapshot's (the linux-asan program).
 browser_tests() {
-    build web && python3 tests/web/browser_test.py --page build/web/web \
+    build web && timeout --kill-after=10 600 python3 tests/web/browser_test.py --page build/web/web \
         --native build/linux-asan/src/wavelle
 }
 step "browser edition in Chromium" browser_tests

@@ -382,6 +382,33 @@ def check_settings(s, c):
              s.dt.evaluate("document.querySelector('select[name=\"wLight\"]').value") == "1")
     s.change('select[name="wLight"]', "0")
 
+    # A damaged settings text: values out of range and bytes that are no text at all read as
+    # the standard choices, and the water runs.
+    s.dt.evaluate("localStorage.setItem('Orvanta/Wavelle.ini', '[Engine20]\\nwLight=99\\n"
+                  "bkType=-5\\nwSmooth=\\u0000\\u00ff\\nwDecay=2147483648\\n\\u00ff\\u00fe[')")
+    s.open()
+    shown = s.dt.evaluate("[wavelle.engineState(), wavelle.setting('wLight'),"
+                          " document.querySelector('select[name=\"wLight\"]').value,"
+                          " wavelle.setting('bkType')]")
+    c.expect("a damaged settings text reads as the standard settings", shown == [1, 0, "0", 0],
+             shown)
+
+
+def check_picture(s, c, workdir):
+    # The user's own picture through the file chooser: drawn by the module's readers, and still
+    # there after a reload.
+    doc = s.dt.call("DOM.getDocument")
+    node = s.dt.call("DOM.querySelector", nodeId=doc["root"]["nodeId"],
+                     selector="#picture-file")["nodeId"]
+    s.dt.call("DOM.setFileInputFiles", files=[os.path.join(REPO, "res", "marine.bmp")],
+              nodeId=node)
+    chosen = s.dt.wait_for("wavelle.setting('bkType') === 2 && wavelle.engineState() === 1", 5)
+    s.open()
+    kept = s.dt.evaluate("[wavelle.setting('bkType'), wavelle.engineState(),"
+                         " document.getElementById('picture-name').textContent]")
+    c.expect("a chosen picture is shown, and again after a reload",
+             chosen and kept == [2, 1, "marine.bmp"], f"chosen {chosen}, after reload {kept}")
+
 
 def check_touch(s, c):
     # No drops of their own: the water calms, and a click is the only thing that moves it.
@@ -612,6 +639,7 @@ def main():
         beach_mean = check_page(s, c, os.path.abspath(args.native), workdir)
         check_settings(s, c)
         check_touch(s, c)
+        check_picture(s, c, workdir)
         check_hostile(s, c, workdir, beach_mean)
         check_language(s, c)
         check_wallpaper(s, c)
