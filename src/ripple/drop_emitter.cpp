@@ -3,13 +3,11 @@
 #include <cstdlib>
 
 #include "ripple/ripple_engine.h"
-#include "settings/settings.h"
 
 double dropRate = 0.0;
 double dropCredit = 0.0;
+DropPlaces dropPlaces;
 int (*dropRandom)() = std::rand;
-
-const StepFunction emitterSteps[] = {EmitDrops, EndCurrentTask};
 
 namespace {
 
@@ -19,7 +17,7 @@ int Draw(int bound) {
 
 void PlaceBurst() {
     CRippleEngine& e = RippleEngine;
-    if (SaverSettings.eRandom != 0) {
+    if (dropPlaces.random != 0) {
         const int x = Draw(320);
         const int y = Draw(240);
         const int s = Draw(7000) + 1000;
@@ -31,7 +29,7 @@ void PlaceBurst() {
         }
         e.AddDrop(x, y, s);
     }
-    if (SaverSettings.eCenter != 0) {
+    if (dropPlaces.center != 0) {
         const int s = Draw(1000) + 2000;
         e.AddDrop(160, 119, s);
         e.AddDrop(159, 120, s);
@@ -39,7 +37,7 @@ void PlaceBurst() {
         e.AddDrop(160, 121, s);
         e.AddDrop(160, 120, s);
     }
-    if (SaverSettings.eCorner != 0) {
+    if (dropPlaces.corner != 0) {
         const int s = Draw(1000) + 2500;
         e.AddDrop(0, 0, s);
         e.AddDrop(319, 0, s);

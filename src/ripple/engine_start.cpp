@@ -1,16 +1,6 @@
 #include "ripple/engine_start.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <iterator>
-
-#include "platform/clock.h"
-#include "ripple/drop_emitter.h"
-#include "ripple/ripple_engine.h"
-#include "settings/settings.h"
-#include "shell/frame_loop.h"
-#include "shell/main_window.h"
-#include "shell/tasks.h"
 
 namespace {
 
@@ -38,10 +28,7 @@ static_assert(std::size(kGlossMasks) == ChoiceCount(&SaverSettingsRecord::wLight
 
 }  // namespace
 
-std::time_t (*engineSeedClock)(std::time_t*) = std::time;
-
-RippleSetup EngineSetupFromSettings() {
-    SaverSettingsRecord& st = SaverSettings;
+RippleSetup EngineSetupFrom(SaverSettingsRecord& st) {
     RippleSetup s;
     s.glossMask = Choose(&SaverSettingsRecord::wLight, st, kGlossMasks);
     s.refractShift = Choose(&SaverSettingsRecord::wSmooth, st, kRefractShifts);
@@ -63,23 +50,16 @@ RippleSetup EngineSetupFromSettings() {
     return s;
 }
 
-void StartEngine() {
-    std::srand(static_cast<unsigned>(engineSeedClock(nullptr)));
+RippleSetup EngineSetupFromSettings() {
+    return EngineSetupFrom(SaverSettings);
+}
 
-    const int fps = Choose(&SaverSettingsRecord::wFrameRate, SaverSettings, kFrameRates);
-    SetFrameRate(fps);
-
-    dropRate =
-        Choose(&SaverSettingsRecord::eBPS, SaverSettings, kDropsPerSecond) * 0.001 * (1000.0 / fps);
-    dropCredit = 0.0;
-
-    if (RippleEngine.Setup(EngineSetupFromSettings())) {
-        AddTask(emitterSteps, 256, 1, 0);
-        SaverSettings.startTick = plat::GetTickCount();
-        return;
-    }
-    // Without water there is nothing to show: ask the main window to close, and have the saver
-    // window end the run through its own close request (which asks for the password first).
-    PostCloseToMainWindow();
-    RequestSaverClose();
+EngineStart EngineStartFrom(SaverSettingsRecord& s) {
+    EngineStart start;
+    start.framesPerSecond = Choose(&SaverSettingsRecord::wFrameRate, s, kFrameRates);
+    start.dropRate = Choose(&SaverSettingsRecord::eBPS, s, kDropsPerSecond) * 0.001 *
+                     (1000.0 / start.framesPerSecond);
+    start.places = DropPlaces{s.eRandom, s.eCenter, s.eCorner};
+    start.setup = EngineSetupFrom(s);
+    return start;
 }

@@ -5,6 +5,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "shell/engine_run.h"
 #include "shell/tasks.h"
 
 std::uint32_t framePeriod = 0;

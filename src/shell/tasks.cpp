@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "ripple/engine_start.h"
-
 Task* currentTask = nullptr;
 std::int16_t* currentStep = nullptr;
 void* currentWork = nullptr;
 std::int32_t taskCount = 0;
 
 const StepFunction idleSteps[] = {NoStep, NoStep, NoStep, NoStep};
-const StepFunction rootSteps[] = {StartStep, NoStep};
 
 namespace {
 
@@ -127,8 +124,3 @@ void EndCurrentTask() {
 }
 
 void NoStep() {}
-
-void StartStep() {
-    StartEngine();
-    ++*currentStep;
-}

@@ -1,4 +1,6 @@
-// The per-frame task runtime: prioritised tasks with step tables, one pass per frame.
+// The per-frame task runtime: prioritised tasks with step tables, one pass per frame. It knows
+// none of its clients: the root task's steps are given to it (SetRootSteps; a saver run's are in
+// shell/engine_run.h), the other tasks are added by whoever needs them.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,6 @@ bool RemoveTask(Task* task);
 
 void EndCurrentTask();
 void NoStep();
-void StartStep();
 
-// The step tables in use.
-extern const StepFunction idleSteps[];  // NoStep in every entry
-extern const StepFunction rootSteps[];  // StartStep, NoStep
+// The root task's steps until others are given: NoStep in every entry.
+extern const StepFunction idleSteps[];

@@ -9,7 +9,6 @@
 #include "ripple/drop_emitter.h"
 #include "ripple/ripple_engine.h"
 #include "ripple_fixture.h"
-#include "settings/settings.h"
 
 using ripple_test::EngineOnMemory;
 using ripple_test::kLayouts;
@@ -28,9 +27,7 @@ int Scripted() {
 class DropEmitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedSettings_ = SaverSettings;
-        SaverSettings = SaverSettingsRecord{};
-        SaverSettings.eRandom = 0;
+        dropPlaces = DropPlaces{};
         script.clear();
         scriptPos = 0;
         draws = 0;
@@ -42,7 +39,7 @@ protected:
         dropRandom = std::rand;
         dropCredit = 0.0;
         dropRate = 0.0;
-        SaverSettings = savedSettings_;
+        dropPlaces = DropPlaces{};
     }
     static int At(int x, int y) {
         return RippleEngine.height[RippleEngine.current][CRippleEngine::Cell(x, y)];
@@ -57,7 +54,6 @@ protected:
     }
 
     EngineOnMemory rig_{kLayouts[0]};
-    SaverSettingsRecord savedSettings_;
 };
 
 TEST_F(DropEmitterTest, FirstBurstComesWhenTheCreditReachesOne) {
@@ -70,7 +66,7 @@ TEST_F(DropEmitterTest, FirstBurstComesWhenTheCreditReachesOne) {
         {0.53 * 0.001 * (1000.0 / 10), 19},  // 0.053
         {0.9 * 0.001 * (1000.0 / 30), 34},
     };
-    SaverSettings.eCenter = 1;  // one draw per burst
+    dropPlaces.center = 1;  // one draw per burst
     RippleEngine.targetObject = -1;
     for (const auto& c : cases) {
         draws = 0;
@@ -81,7 +77,7 @@ TEST_F(DropEmitterTest, FirstBurstComesWhenTheCreditReachesOne) {
 }
 
 TEST_F(DropEmitterTest, AtMostOneBurstPerFrameAtTheLargestRate) {
-    SaverSettings.eCenter = 1;
+    dropPlaces.center = 1;
     RippleEngine.targetObject = -1;
     dropRate = 7.9 * 0.001 * (1000.0 / 10);
     int bursts = 0;
@@ -96,9 +92,9 @@ TEST_F(DropEmitterTest, AtMostOneBurstPerFrameAtTheLargestRate) {
 }
 
 TEST_F(DropEmitterTest, OneBurstDrawsInOrderAndPlacesEveryPattern) {
-    SaverSettings.eRandom = 5;  // any non-zero value counts as on
-    SaverSettings.eCenter = 1;
-    SaverSettings.eCorner = -1;
+    dropPlaces.random = 5;  // any non-zero value counts as on
+    dropPlaces.center = 1;
+    dropPlaces.corner = -1;
     // x 160+320, y 120, s 1000 + 2345, pick 240 % 120 = 0 (a cross); centre 2000 + 17;
     // corners 2500 + 999.
     script = {480, 120, 2345 + 7000, 240, 1017, 999};
@@ -132,7 +128,7 @@ TEST_F(DropEmitterTest, RandomDropAndItsCross) {
          {{0, 0}, {1, 0}, {0, 1}},
          {{1, 1}}},
     };
-    SaverSettings.eRandom = 1;
+    dropPlaces.random = 1;
     for (const auto& c : cases) {
         std::memset(RippleEngine.height, 0, sizeof RippleEngine.height);
         script = c.script;
@@ -153,7 +149,7 @@ TEST_F(DropEmitterTest, StrengthBoundsOfEachPattern) {
     // The largest value a bound allows, then the smallest.
     const struct { int random, centre, corner; } cases[] = {{6999, 999, 999}, {7000, 1000, 1000}};
     const int want[2][3] = {{7999, 2999, 3499}, {1000, 2000, 2500}};
-    SaverSettings.eRandom = SaverSettings.eCenter = SaverSettings.eCorner = 1;
+    dropPlaces.random = dropPlaces.center = dropPlaces.corner = 1;
     for (int i = 0; i < 2; ++i) {
         std::memset(RippleEngine.height, 0, sizeof RippleEngine.height);
         script = {10, 10, cases[i].random, 1, cases[i].centre, cases[i].corner};
@@ -179,7 +175,7 @@ TEST_F(DropEmitterTest, WithEverySwitchOffTheCreditIsSpentAndTheWaterStillRender
 }
 
 TEST_F(DropEmitterTest, NothingIsRenderedWhileTheEngineIsNotReady) {
-    SaverSettings.eRandom = 1;
+    dropPlaces.random = 1;
     RippleEngine.Reset();
     dropRate = 1.0;
     EmitDrops();

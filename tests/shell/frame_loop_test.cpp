@@ -12,6 +12,7 @@
 #include "platform/display_backend.h"
 #include "platform/soft/soft_display.h"
 #include "platform/window.h"
+#include "shell/engine_run.h"
 #include "shell/frame_loop.h"
 #include "shell/tasks.h"
 

@@ -17,9 +17,9 @@
 #include "gfx/win32/win32_test_window.h"
 #include "platform/display_backend.h"
 #include "platform/profile_store.h"
-#include "ripple/engine_start.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
+#include "shell/engine_run.h"
 #include "shell/tasks.h"
 
 // Last: windows.h defines some of the names above as macros.
