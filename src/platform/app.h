@@ -2,8 +2,9 @@
 // platform entry in the order InitInstance, Run (only when InitInstance returned true),
 // ExitInstance.
 //
-// A backend provides ProductMain (its app.cpp): the platform's own options, the process's
-// command line for GetCommandLineA, then AfxWinMain. The class itself is shared (app.cpp).
+// The Windows backend provides ProductMain (win32/app.cpp), the sdl backend what the Linux
+// program's entry (shell/program_main.cpp) needs of it (sdl/app.cpp). The class itself is
+// shared (app.cpp).
 #pragma once
 
 #include <string>
@@ -71,8 +72,17 @@ int AfxWinMain();
 void SetHackWindow(WindowHandle window);
 WindowHandle HackWindow();
 
-// The process entry of the product (called by main): the platform's own options, the
-// command line, then AfxWinMain.
+// The Windows product's process entry (called by main, win32/app.cpp): the command line comes
+// from the system; then AfxWinMain.
 int ProductMain(int argc, char** argv);
+
+// The Linux program's run, for its entry (shell/program_main.cpp), which reads the options
+// (sdl/app.cpp):
+// the root window of the X display's default screen; false when the display cannot be opened;
+bool RootWindowOfDisplay(WindowHandle& root);
+// the saver's window a window of its own instead of the full screen (--window);
+void SetWindowedRun(bool windowed);
+// AfxWinMain, then the platform's own end. Returns the exit code.
+int RunApplication();
 
 }  // namespace plat

@@ -1,4 +1,5 @@
-// The product: its one application object and the process entry.
+// The Windows product: its one application object and the process entry, which reads its mode
+// from the system's command line. The Linux program's entry is shell/program_main.cpp.
 #include "platform/app.h"
 #include "shell/saver_app.h"
 

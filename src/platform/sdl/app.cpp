@@ -1,99 +1,23 @@
-// The Linux entry: the program's own options, then the Windows-style command line.
+// What the Linux program's entry (shell/program_main.cpp) needs of the platform: the X
+// display's root window for a hack, the windowed run, and the application's run followed by
+// SDL's end. The options themselves are read in the shell.
 #include <SDL.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "platform/app.h"
-#include "platform/foreign_window.h"
 #include "platform/sdl/sdl_state.h"
 #include "platform/sdl/x_windows.h"
-#include "platform/system.h"
-#include "settings/settings.h"
-#include "shell/program_options.h"
-#include "shell/snapshot.h"
 
 namespace plat {
 
-namespace {
-
-const char kVersion[] = "2.00";
-
-// The window a hack run draws into: the one --window-id names, else for --root the one of
-// $XSCREENSAVER_WINDOW when it is set, else the root window. 0, with a message printed, when
-// there is no display or no such window.
-WindowHandle HackTarget(const ProgramOptions& options) {
-    WindowHandle root = 0;
-    if (!sdl::RootWindowOfDisplay(root)) {
-        std::fputs("wavelle: cannot open the X display\n", stderr);
-        return 0;
-    }
-    WindowHandle target = options.windowId;
-    if (options.root) {
-        target = root;
-        const char* named = std::getenv("XSCREENSAVER_WINDOW");
-        if (named != nullptr && *named != '\0') {
-            std::uint32_t id = 0;
-            if (!ParseWindowId(named, id)) {
-                std::fprintf(stderr, "wavelle: XSCREENSAVER_WINDOW=%s is no window id\n", named);
-                return 0;
-            }
-            target = id;
-        }
-    }
-    Rect client;
-    if (!GetForeignClientRect(target, client)) {
-        std::fprintf(stderr, "wavelle: 0x%lx is no X window\n", static_cast<unsigned long>(target));
-        return 0;
-    }
-    return target;
+bool RootWindowOfDisplay(WindowHandle& root) {
+    return sdl::RootWindowOfDisplay(root);
 }
 
-}  // namespace
+void SetWindowedRun(bool windowed) {
+    sdl::SetWindowed(windowed);
+}
 
-int ProductMain(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-    ProgramOptions options;
-    std::string error;
-    if (!ParseProgramOptions(args, options, error)) {
-        std::fprintf(stderr, "wavelle: %s\n", error.c_str());
-        std::fputs(ProgramUsage(), stderr);
-        return 2;
-    }
-    switch (options.action) {
-        case ProgramAction::kHelp:
-            std::fputs(ProgramUsage(), stdout);
-            return 0;
-        case ProgramAction::kVersion:
-            std::printf("wavelle %s\n", kVersion);
-            return 0;
-        case ProgramAction::kSnapshot:
-            return RunSnapshotCommand(argc, argv);
-        case ProgramAction::kHack: {
-            const WindowHandle target = HackTarget(options);
-            if (target == 0) return 1;
-            SetHackWindow(target);
-            break;
-        }
-        case ProgramAction::kModeWords:
-            break;
-    }
-    sdl::SetWindowed(options.windowed);
-    // Settings given for this run are laid over the stored ones when they are read.
-    SetRunOverrides(options.overrides);
-    // The raw command line as Windows would give it: the program path, then the arguments
-    // joined by blanks.
-    // A program path with blanks is quoted, as the system quotes it.
-    std::string line = argc > 0 && argv[0] ? argv[0] : "wavelle";
-    if (line.find(' ') != std::string::npos) line = '"' + line + '"';
-    for (const auto& arg : options.modeWords) {
-        line += ' ';
-        line += arg;
-    }
-    SetCommandLineForProcess(line.c_str());
+int RunApplication() {
     const int exitCode = AfxWinMain();
     SDL_Quit();
     return exitCode;
