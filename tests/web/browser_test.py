@@ -589,9 +589,15 @@ def measure(base, page_dir):
             if present == "webgl" else ()
         s = Session(base, size=(1920, 1080), extra=extra)
         try:
-            s.open("" if present == "2d" else "?present=webgl")
-            first = s.dt.evaluate("[wavelle.stats.firstFrameMs,"
-                                  " performance.getEntriesByType('navigation')[0].loadEventEnd]")
+            # The first frame of five loads (the first one also starts the browser's caches).
+            firsts = []
+            for _ in range(5):
+                s.open("" if present == "2d" else "?present=webgl")
+                firsts.append(s.dt.evaluate(
+                    "[wavelle.stats.firstFrameMs,"
+                    " performance.getEntriesByType('navigation')[0].loadEventEnd]"))
+            firsts.sort()
+            first = firsts[2]
             used = s.dt.evaluate("wavelle.presentation")
             time.sleep(1.0)
             m0 = {m["name"]: m["value"] for m in s.dt.call("Performance.getMetrics")["metrics"]}
@@ -602,8 +608,9 @@ def measure(base, page_dir):
             a, b = json.loads(st0), json.loads(st1)
             frames = b["frames"] - a["frames"]
             task = (m1["TaskDuration"] - m0["TaskDuration"]) * 1000
-            print(f"{used} at 1920x1080: first frame {first[0]:.0f} ms after navigation start "
-                  f"(load event {first[1]:.0f} ms); {frames} frames in 5 s; main thread "
+            print(f"{used} at 1920x1080: first frame (median of 5 loads) {first[0]:.0f} ms after "
+                  f"navigation start, {first[0] - first[1]:.0f} ms after the load event; all: "
+                  + ", ".join(f"{a:.0f}/{b:.0f}" for a, b in firsts) + f"; {frames} frames in 5 s; main thread "
                   f"{task / max(frames, 1):.2f} ms per frame; engine "
                   f"{(b['tickMs'] - a['tickMs']) / max(frames, 1):.2f} ms, presentation "
                   f"{(b['presentMs'] - a['presentMs']) / max(frames, 1):.3f} ms per frame")
