@@ -523,6 +523,15 @@ def check_saver(s, c):
     c.expect("saver mode: a click ends it at once", s.dt.wait_for("!wavelle.running()", 2))
 
 
+def check_full_screen(s, c):
+    s.open()
+    s.key("f", "KeyF", 70)
+    on = s.dt.wait_for("!!document.fullscreenElement", 3)
+    s.key("f", "KeyF", 70)
+    off = s.dt.wait_for("!document.fullscreenElement", 3)
+    c.expect("f toggles full screen", on and off, f"on {on}, off {off}")
+
+
 def check_language(s, c):
     ua = s.dt.call("Browser.getVersion")["userAgent"]
     s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="ja-JP")
@@ -648,6 +657,7 @@ def main():
         check_touch(s, c)
         check_picture(s, c, workdir)
         check_hostile(s, c, workdir, beach_mean)
+        check_full_screen(s, c)
         check_language(s, c)
         check_wallpaper(s, c)
         check_saver(s, c)
