@@ -36,11 +36,15 @@ const ChoiceList kChoices[kChoiceCount] = {
     List(1022, "勢い(&P)：", &SaverSettingsRecord::wDecay, kForceItems),
     List(1028, "出現数(&O)：", &SaverSettingsRecord::eBPS, kDropItems),
 };
-static_assert(std::size(kGlossItems) == ChoiceCount(&SaverSettingsRecord::wLight));
-static_assert(std::size(kSmoothItems) == ChoiceCount(&SaverSettingsRecord::wSmooth));
-static_assert(std::size(kSpeedItems) == ChoiceCount(&SaverSettingsRecord::wFrameRate));
-static_assert(std::size(kForceItems) == ChoiceCount(&SaverSettingsRecord::wDecay));
-static_assert(std::size(kDropItems) == ChoiceCount(&SaverSettingsRecord::eBPS));
+static_assert(static_cast<int>(std::size(kGlossItems)) ==
+              ChoiceCount(&SaverSettingsRecord::wLight));
+static_assert(static_cast<int>(std::size(kSmoothItems)) ==
+              ChoiceCount(&SaverSettingsRecord::wSmooth));
+static_assert(static_cast<int>(std::size(kSpeedItems)) ==
+              ChoiceCount(&SaverSettingsRecord::wFrameRate));
+static_assert(static_cast<int>(std::size(kForceItems)) ==
+              ChoiceCount(&SaverSettingsRecord::wDecay));
+static_assert(static_cast<int>(std::size(kDropItems)) == ChoiceCount(&SaverSettingsRecord::eBPS));
 
 const FlagBox kFlags[kFlagCount] = {
     {1025, "ランダム(&R)", &SaverSettingsRecord::eRandom},

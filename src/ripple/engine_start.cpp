@@ -20,11 +20,16 @@ const T& Choose(std::int32_t SaverSettingsRecord::*field, SaverSettingsRecord& s
     return table[index >= 0 && index < N ? index : 0];
 }
 
-static_assert(std::size(kFrameRates) == ChoiceCount(&SaverSettingsRecord::wFrameRate));
-static_assert(std::size(kRefractShifts) == ChoiceCount(&SaverSettingsRecord::wSmooth));
-static_assert(std::size(kDecayShifts) == ChoiceCount(&SaverSettingsRecord::wDecay));
-static_assert(std::size(kDropsPerSecond) == ChoiceCount(&SaverSettingsRecord::eBPS));
-static_assert(std::size(kGlossMasks) == ChoiceCount(&SaverSettingsRecord::wLight));
+static_assert(static_cast<int>(std::size(kFrameRates)) ==
+              ChoiceCount(&SaverSettingsRecord::wFrameRate));
+static_assert(static_cast<int>(std::size(kRefractShifts)) ==
+              ChoiceCount(&SaverSettingsRecord::wSmooth));
+static_assert(static_cast<int>(std::size(kDecayShifts)) ==
+              ChoiceCount(&SaverSettingsRecord::wDecay));
+static_assert(static_cast<int>(std::size(kDropsPerSecond)) ==
+              ChoiceCount(&SaverSettingsRecord::eBPS));
+static_assert(static_cast<int>(std::size(kGlossMasks)) ==
+              ChoiceCount(&SaverSettingsRecord::wLight));
 
 }  // namespace
 

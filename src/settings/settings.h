@@ -66,22 +66,24 @@ namespace settings_rows {
 using R = SaverSettingsRecord;
 
 // A row with what every kind has; the makers below add what their kind has.
-constexpr SettingRow Row(const char* name, SettingKind kind, const char* option, const char* help) {
+constexpr SettingRow Row(const char* name, SettingKind kind, const char* option, const char* help,
+                         const char* valueName = nullptr, const char* needs = nullptr) {
     SettingRow row{};
     row.name = name;
     row.kind = kind;
     row.option = option;
     row.help = help;
+    row.valueName = valueName;
+    row.needs = needs;
     return row;
 }
 constexpr SettingRow Choice(const char* name, std::int32_t R::*field, std::int32_t lo,
                             std::int32_t hi, const char* option, const char* help,
                             const char* const* words = nullptr) {
-    SettingRow row = Row(name, SettingKind::kChoice, option, help);
+    SettingRow row = Row(name, SettingKind::kChoice, option, help, "N");
     row.number = field;
     row.lo = lo;
     row.hi = hi;
-    row.valueName = "N";
     row.words = words;
     return row;
 }
@@ -94,18 +96,14 @@ constexpr SettingRow Flag(const char* name, std::int32_t R::*field, const char* 
 }
 constexpr SettingRow Text(const char* name, std::string R::*field, const char* option,
                           const char* valueName, const char* help, const char* needs) {
-    SettingRow row = Row(name, SettingKind::kText, option, help);
+    SettingRow row = Row(name, SettingKind::kText, option, help, valueName, needs);
     row.text = field;
-    row.valueName = valueName;
-    row.needs = needs;
     return row;
 }
 constexpr SettingRow Colour(const char* name, std::uint32_t R::*field, const char* option,
                             const char* valueName, const char* help, const char* needs) {
-    SettingRow row = Row(name, SettingKind::kColour, option, help);
+    SettingRow row = Row(name, SettingKind::kColour, option, help, valueName, needs);
     row.bits = field;
-    row.valueName = valueName;
-    row.needs = needs;
     return row;
 }
 constexpr SettingRow Counter(const char* name, std::uint32_t R::*field) {
@@ -144,21 +142,25 @@ inline constexpr SettingRow kSettingRows[] = {
 };
 inline constexpr int kSettingCount = static_cast<int>(sizeof kSettingRows / sizeof kSettingRows[0]);
 
+namespace settings_rows {
+// The row whose `pointer` is `field`.
+template <class Pointer>
+constexpr const SettingRow* Find(Pointer SettingRow::*pointer, Pointer field) {
+    for (const SettingRow& row : kSettingRows)
+        if (row.*pointer == field) return &row;
+    return nullptr;
+}
+}  // namespace settings_rows
+
 // The row of a field; null for a field that is not stored (startTick).
 constexpr const SettingRow* SettingRowOf(std::int32_t SaverSettingsRecord::*field) {
-    for (const SettingRow& row : kSettingRows)
-        if (row.number == field) return &row;
-    return nullptr;
+    return settings_rows::Find(&SettingRow::number, field);
 }
 constexpr const SettingRow* SettingRowOf(std::string SaverSettingsRecord::*field) {
-    for (const SettingRow& row : kSettingRows)
-        if (row.text == field) return &row;
-    return nullptr;
+    return settings_rows::Find(&SettingRow::text, field);
 }
 constexpr const SettingRow* SettingRowOf(std::uint32_t SaverSettingsRecord::*field) {
-    for (const SettingRow& row : kSettingRows)
-        if (row.bits == field) return &row;
-    return nullptr;
+    return settings_rows::Find(&SettingRow::bits, field);
 }
 
 // How many values a choice has (hi - lo + 1).
