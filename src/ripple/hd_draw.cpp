@@ -1,0 +1,297 @@
+#include "ripple/hd_draw.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/cpu_features.h"
+#include "ripple/hd_draw_rows.h"
+#include "ripple/ripple_engine.h"
+
+namespace {
+
+// The most a gloss can do to an 8-bit channel is reached at a lift of +-255; the cell values
+// keep a margin above that and stay small enough for 16-bit lanes.
+constexpr std::int32_t kLiftLimit = 1024;
+// Offsets beyond a thousand pixels only come from runaway heights; bounding them keeps every
+// difference of two within 16 bits.
+constexpr std::int32_t kOffsetLimit = 16383;
+
+template <bool kGloss>
+void ReferenceRows(const HdRowsArgs& a, int first, int end) {
+    HdRowPairs p;
+    for (int y = first; y < end; ++y) {
+        HdPrepareRow(a, y, p);
+        std::uint8_t* out = a.out + y * a.pitch;
+        for (int x = 0; x < a.waterWidth; ++x) HdPixel<kGloss>(a, p, x, y, out);
+    }
+}
+
+void ReferenceDraw(const HdRowsArgs& a, int first, int end) {
+    if (a.glossMask & 7)
+        ReferenceRows<true>(a, first, end);
+    else
+        ReferenceRows<false>(a, first, end);
+}
+
+struct PathList {
+    HdPath paths[3];
+    int count = 0;
+};
+
+PathList FindPaths() {
+    PathList list;
+    list.paths[list.count++] = HdPathReference();
+    const HdPath sse2 = HdPathSse2();
+    if (sse2.rows && plat::CpuHasSse2()) list.paths[list.count++] = sse2;
+    const HdPath avx2 = HdPathAvx2();
+    if (avx2.rows && plat::CpuHasAvx2()) list.paths[list.count++] = avx2;
+    return list;
+}
+
+const PathList& Paths() {
+    static const PathList list = FindPaths();
+    return list;
+}
+
+// A few threads, started on first use and kept until the process ends, that share the rows of
+// one frame with the thread that draws it. A frame hands out bands of rows from one counter;
+// the drawing thread takes bands too and returns when every band is done.
+class RowPool {
+public:
+    RowPool() {
+        const unsigned hardware = std::thread::hardware_concurrency();
+        const int helpers = static_cast<int>(std::min(hardware == 0 ? 1u : hardware, 4u)) - 1;
+        for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
+    }
+    ~RowPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    RowPool(const RowPool&) = delete;
+    RowPool& operator=(const RowPool&) = delete;
+
+    void Run(HdRowsFn fn, const HdRowsArgs& args, int rows) {
+        std::lock_guard<std::mutex> frame(frameMutex_);  // one frame at a time
+        const int bands = std::max(1, std::min(rows, 8 * (static_cast<int>(threads_.size()) + 1)));
+        {
+            // A helper that woke too late for the last frame may still be looking at it.
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [this] { return active_ == 0; });
+            fn_ = fn;
+            args_ = &args;
+            rows_ = rows;
+            bands_ = bands;
+            next_.store(0);
+            unfinished_ = bands;
+            ++generation_;
+        }
+        wake_.notify_all();
+        Work();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return unfinished_ == 0 && active_ == 0; });
+    }
+
+private:
+    void Serve() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+                if (stopping_) return;
+                seen = generation_;
+                ++active_;
+            }
+            Work();
+            std::lock_guard<std::mutex> lock(mutex_);
+            --active_;
+            done_.notify_all();
+        }
+    }
+
+    // Draws bands until none is left, then counts them as done.
+    void Work() {
+        int finished = 0;
+        for (;;) {
+            const int band = next_.fetch_add(1);
+            if (band >= bands_) break;
+            const int first = static_cast<int>(static_cast<long long>(rows_) * band / bands_);
+            const int end = static_cast<int>(static_cast<long long>(rows_) * (band + 1) / bands_);
+            fn_(*args_, first, end);
+            ++finished;
+        }
+        if (finished == 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        unfinished_ -= finished;
+        if (unfinished_ == 0) done_.notify_all();
+    }
+
+    std::mutex frameMutex_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+    std::uint64_t generation_ = 0;
+    // The frame being drawn; written under mutex_ before the generation changes.
+    HdRowsFn fn_ = nullptr;
+    const HdRowsArgs* args_ = nullptr;
+    int rows_ = 0, bands_ = 0, unfinished_ = 0;
+    int active_ = 0;  // helpers inside Work
+    std::atomic<int> next_{0};
+};
+
+RowPool& Pool() {
+    static RowPool pool;
+    return pool;
+}
+
+}  // namespace
+
+HdGeometry HdFit(int width, int height) {
+    HdGeometry g;
+    g.width = std::max(width, 1);
+    g.height = std::max(height, 1);
+    const long long w = g.width, h = g.height;
+    if (w * 3 >= h * 4) {
+        g.waterHeight = g.height;
+        g.waterWidth = static_cast<int>(std::max(1LL, h * 4 / 3));
+    } else {
+        g.waterWidth = g.width;
+        g.waterHeight = static_cast<int>(std::max(1LL, w * 3 / 4));
+    }
+    g.left = (g.width - g.waterWidth) / 2;
+    g.top = (g.height - g.waterHeight) / 2;
+    return g;
+}
+
+void HdBackground::Allocate(int w, int h, std::uint32_t rgb) {
+    width = std::max(w, 1);
+    height = std::max(h, 1);
+    stride = width + 1;
+    pixels.assign(static_cast<size_t>(stride) * (height + 1), rgb & 0xFFFFFFu);
+}
+
+void HdBackground::RepeatEdges() {
+    for (int y = 0; y < height; ++y) Row(y)[width] = Row(y)[width - 1];
+    std::memcpy(Row(height), Row(height - 1), sizeof(std::uint32_t) * stride);
+}
+
+HdPath HdPathReference() {
+    return {"reference", ReferenceDraw};
+}
+
+const HdPath* HdPathsAvailable(int& count) {
+    count = Paths().count;
+    return Paths().paths;
+}
+
+const HdPath& DispatchedHdPath() {
+    return Paths().paths[Paths().count - 1];
+}
+
+HdDrawer::HdDrawer(int width, int height)
+    : offset_(static_cast<size_t>(kHdCellCols) * kHdCellRows),
+      lift_(static_cast<size_t>(kHdCellCols) * kHdCellRows) {
+    Resize(width, height);
+}
+
+void HdDrawer::Resize(int width, int height) {
+    const HdGeometry g = HdFit(width, height);
+    if (!colCell_.empty() && g.width == geometry_.width && g.height == geometry_.height) return;
+    geometry_ = g;
+    // Pixel centres in cell coordinates, where cell i's centre is at i: the first and last
+    // pixels lie half a cell inside the water's edges, and between the rim's zero cells and
+    // the water's outermost cells the heights fade over half a cell.
+    const auto place = [](int pixels, int cells, std::vector<std::int32_t>& cell,
+                          std::vector<std::int32_t>* weight, std::vector<std::int32_t>* frac) {
+        cell.resize(pixels);
+        if (weight) weight->resize(pixels);
+        if (frac) frac->resize(pixels);
+        for (int i = 0; i < pixels; ++i) {
+            // (i + 1/2) * cells / pixels - 1/2 + 1 cell, in 256ths (never negative).
+            const long long u = (2LL * i + 1) * cells * 128 / pixels + 128;
+            cell[i] = static_cast<std::int32_t>(u >> kHdWeightBits);
+            const std::int32_t f = static_cast<std::int32_t>(u & 255);
+            if (weight) (*weight)[i] = (256 - f) | (f << 16);
+            if (frac) (*frac)[i] = f;
+        }
+    };
+    place(g.waterWidth, kWaterWidth, colCell_, &colWeight_, nullptr);
+    place(g.waterHeight, kWaterHeight, rowCell_, nullptr, &rowFrac_);
+}
+
+void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
+    const int refract = std::clamp(refractShift, 1, 30);
+    // Sixteenths of an output pixel per cell, in 1/65536ths: one cell of offset moves the
+    // picture by one cell's width.
+    const long long scale =
+        (static_cast<long long>(geometry_.waterWidth) << (16 + 4)) / kWaterWidth;
+    for (int r = 0; r < kHdCellRows; ++r) {
+        const std::int32_t* h = field + (r - 1) * kFieldStride - 1;
+        std::int16_t* g = offset_.data() + r * kHdCellCols;
+        std::int16_t* l = lift_.data() + r * kHdCellCols;
+        for (int c = 0; c < kHdCellCols; ++c) {
+            const long long o = (static_cast<long long>(h[c]) * scale) >> (16 + refract);
+            g[c] = static_cast<std::int16_t>(std::clamp<long long>(o, -kOffsetLimit, kOffsetLimit));
+            // A height lifts a 5-bit channel by a sixteenth of itself: an 8-bit one by half.
+            l[c] = static_cast<std::int16_t>(std::clamp(h[c] >> 1, -kLiftLimit, kLiftLimit));
+        }
+    }
+}
+
+void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
+                    const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch,
+                    const HdPath& path, bool pool) {
+    const HdGeometry& g = geometry_;
+    // A background of another size than the water's would be read out of bounds: nothing is
+    // drawn over such a mismatch but the black.
+    const bool fits = background.width == g.waterWidth && background.height == g.waterHeight &&
+                      background.stride > background.width &&
+                      background.pixels.size() >=
+                          static_cast<size_t>(background.stride) * (background.height + 1);
+    // The bars: whole rows above and below, and the columns either side of the water.
+    for (int y = 0; y < g.height; ++y) {
+        std::uint8_t* row = out + y * pitch;
+        if (!fits || y < g.top || y >= g.top + g.waterHeight) {
+            std::memset(row, 0, 4 * static_cast<size_t>(g.width));
+        } else {
+            std::memset(row, 0, 4 * static_cast<size_t>(g.left));
+            const int right = g.left + g.waterWidth;
+            std::memset(row + 4 * right, 0, 4 * static_cast<size_t>(g.width - right));
+        }
+    }
+    if (!fits) return;
+    PrepareCells(field, refractShift);
+    HdRowsArgs a;
+    a.offset = offset_.data();
+    a.lift = lift_.data();
+    a.colCell = colCell_.data();
+    a.colWeight = colWeight_.data();
+    a.rowCell = rowCell_.data();
+    a.rowFrac = rowFrac_.data();
+    a.background = background.pixels.data();
+    a.backgroundStride = background.stride;
+    a.waterWidth = g.waterWidth;
+    a.waterHeight = g.waterHeight;
+    a.out = out + g.top * pitch + 4 * static_cast<std::ptrdiff_t>(g.left);
+    a.pitch = pitch;
+    a.glossMask = glossMask & 7;
+    if (pool)
+        Pool().Run(path.rows, a, g.waterHeight);
+    else
+        path.rows(a, 0, g.waterHeight);
+}
+
+void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
+                    const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch) {
+    const bool pool = static_cast<long long>(geometry_.width) * geometry_.height > kHdPoolPixels;
+    Draw(field, refractShift, glossMask, background, out, pitch, DispatchedHdPath(), pool);
+}

@@ -1,0 +1,111 @@
+// The high-definition draw: the same 320 x 240 height field the water pass updates, drawn at
+// the output's own resolution. The heights are interpolated bilinearly for every output pixel,
+// the refraction offset is the standard one scaled to the output (an offset of one cell moves
+// the picture by one cell's width in output pixels) and kept to a sixteenth of a pixel, and the
+// picture is sampled bilinearly at that position from a background prepared at the water's size.
+// Everything is integer arithmetic, so that the processor-specific paths give the reference's
+// bits exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Where the water lies in an output: the largest 4:3 area, centred, with black bars around it.
+struct HdGeometry {
+    int width = 0, height = 0;  // the whole output
+    int left = 0, top = 0;      // the water's top left corner in it
+    int waterWidth = 0, waterHeight = 0;
+};
+// The geometry of an output of at least 1 x 1 pixels (smaller sizes are taken as 1).
+HdGeometry HdFit(int width, int height);
+
+// A background at the water's size: 32-bit pixels 0x00RRGGBB, rows of `stride` pixels, with one
+// more column and one more row that repeat the last ones, so that a bilinear sample at the edge
+// reads no further.
+struct HdBackground {
+    int width = 0, height = 0;
+    std::ptrdiff_t stride = 0;
+    std::vector<std::uint32_t> pixels;  // (height + 1) rows of stride pixels
+    // Makes a background of width x height pixels, all `rgb` (0x00RRGGBB).
+    void Allocate(int w, int h, std::uint32_t rgb = 0);
+    std::uint32_t* Row(int y) { return pixels.data() + y * stride; }
+    const std::uint32_t* Row(int y) const { return pixels.data() + y * stride; }
+    // Copies the last column and row into the spare ones; call after drawing the pixels.
+    void RepeatEdges();
+};
+
+// The cells the draw interpolates between: the water and one ring of the rim around it, plus a
+// second column and row on the far side (the forward differences reach one cell further).
+inline constexpr int kHdCellCols = 320 + 4;
+inline constexpr int kHdCellRows = 240 + 3;
+// Offsets are kept in sixteenths of an output pixel, interpolation weights in 256ths.
+inline constexpr int kHdSubPixelBits = 4;
+inline constexpr int kHdWeightBits = 8;
+
+// What the row functions of a path read: the per-frame cell values, the per-geometry tables
+// and the pictures. Cell arrays start at cell (-1, -1) of the water.
+struct HdRowsArgs {
+    const std::int16_t* offset = nullptr;     // the heights as offsets, sixteenths of a pixel
+    const std::int16_t* lift = nullptr;       // the heights as gloss on 8-bit channels
+    const std::int32_t* colCell = nullptr;    // per water column: its cell column (from -1) + 1
+    const std::int32_t* colWeight = nullptr;  // per water column: weights (256 - f) | f << 16
+    const std::int32_t* rowCell = nullptr;    // per water row: its cell row (from -1) + 1
+    const std::int32_t* rowFrac = nullptr;    // per water row: f, 0..255
+    const std::uint32_t* background = nullptr;
+    std::ptrdiff_t backgroundStride = 0;  // in pixels
+    int waterWidth = 0, waterHeight = 0;
+    std::uint8_t* out = nullptr;  // the water's top left pixel in the output
+    std::ptrdiff_t pitch = 0;     // bytes from one output row to the next
+    int glossMask = 0;            // bit 0 red, bit 1 green, bit 2 blue
+};
+
+// Draws water rows [first, end) of the output.
+using HdRowsFn = void (*)(const HdRowsArgs& a, int first, int end);
+
+// One implementation of the draw.
+struct HdPath {
+    const char* name;
+    HdRowsFn rows;
+};
+
+// The portable reference.
+HdPath HdPathReference();
+// The vector paths; a null `rows` where this build has none. They may run only where the
+// processor has the instructions (HdPathsAvailable says which).
+HdPath HdPathSse2();
+HdPath HdPathAvx2();
+// Every path this processor can run, the reference first.
+const HdPath* HdPathsAvailable(int& count);
+// The fastest path available, chosen once.
+const HdPath& DispatchedHdPath();
+
+// Outputs above this many pixels are drawn by the worker pool.
+inline constexpr long kHdPoolPixels = 1L << 20;
+
+// The draw of one output size: its tables, made once, and the cell values of the frame.
+class HdDrawer {
+public:
+    explicit HdDrawer(int width = 1, int height = 1);
+    const HdGeometry& Geometry() const { return geometry_; }
+    // Makes the tables for another output size (nothing happens when it is the same).
+    void Resize(int width, int height);
+
+    // One frame: the water of `field` (the cell of screen point (0, 0) of a height field with
+    // rows of kFieldStride cells; only read) over `background` (prepared at this geometry's
+    // water size) into `out`, a 32-bit output of this geometry's size with rows `pitch` bytes
+    // apart. `pool`: split the rows over the worker pool (see kHdPoolPixels).
+    void Draw(const std::int32_t* field, int refractShift, int glossMask,
+              const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch,
+              const HdPath& path, bool pool);
+    // The same with the dispatched path, and the pool when the output is large.
+    void Draw(const std::int32_t* field, int refractShift, int glossMask,
+              const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch);
+
+private:
+    void PrepareCells(const std::int32_t* field, int refractShift);
+
+    HdGeometry geometry_;
+    std::vector<std::int32_t> colCell_, colWeight_, rowCell_, rowFrac_;
+    std::vector<std::int16_t> offset_, lift_;
+};
