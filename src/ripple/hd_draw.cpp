@@ -64,7 +64,7 @@ class RowPool {
 public:
     RowPool() {
         const unsigned hardware = std::thread::hardware_concurrency();
-        const int helpers = static_cast<int>(std::min(hardware == 0 ? 1u : hardware, 4u)) - 1;
+        const int helpers = static_cast<int>(std::min(hardware == 0 ? 1u : hardware, 8u)) - 1;
         for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
     }
     ~RowPool() {

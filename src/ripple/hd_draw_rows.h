@@ -18,10 +18,13 @@ namespace {
 // Per cell column of one output row: each value with the next column's beside it, as two
 // 16-bit halves (low: this column, high: the next one), the pair that the weights of
 // HdRowsArgs::colWeight interpolate in one multiply-add.
+// The arrays run eight entries past the last column, zero, for paths that load eight columns
+// from any column of the water.
+inline constexpr int kHdPairColumns = kHdCellCols + 8;
 struct HdRowPairs {
-    std::int32_t dx[kHdCellCols];    // horizontal difference of the offsets (to the right)
-    std::int32_t dy[kHdCellCols];    // vertical difference of the offsets (downward)
-    std::int32_t lift[kHdCellCols];  // gloss
+    std::int32_t dx[kHdPairColumns];    // horizontal difference of the offsets (to the right)
+    std::int32_t dy[kHdPairColumns];    // vertical difference of the offsets (downward)
+    std::int32_t lift[kHdPairColumns];  // gloss
 };
 
 inline std::int32_t HdPair(std::int32_t low, std::int32_t high) {
@@ -57,7 +60,7 @@ HD_DRAW_TARGET inline void HdPrepareRow(const HdRowsArgs& a, int y, HdRowPairs& 
         p.dy[c] = HdPair(dy[c], dy[c + 1]);
         p.lift[c] = HdPair(lift[c], lift[c + 1]);
     }
-    p.dx[kHdCellCols - 1] = p.dy[kHdCellCols - 1] = p.lift[kHdCellCols - 1] = 0;
+    for (int c = kHdCellCols - 1; c < kHdPairColumns; ++c) p.dx[c] = p.dy[c] = p.lift[c] = 0;
 }
 
 // The weighted mean of a packed pair with the weights of HdRowsArgs::colWeight.

@@ -1,0 +1,86 @@
+// One high-definition frame over busy water with gloss: the reference and every path this
+// processor runs on one core at 1920 x 1080 and 3840 x 2160, and the dispatched path with the
+// worker pool. Goals: 1920 x 1080 within 1.5 ms on one AVX2 core, 3840 x 2160 within 4 ms with
+// the pool.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ripple/hd_draw.h"
+#include "ripple/ripple_engine.h"
+#include "ripple/water_pass.h"
+
+namespace {
+
+// A field after two hundred passes with twenty drops each: rings everywhere.
+const std::vector<std::int32_t>& BusyField() {
+    static const std::vector<std::int32_t> field = [] {
+        std::vector<std::int32_t> prev(kFieldCells, 0), work(kFieldCells, 0);
+        std::vector<std::uint8_t> background(640 * 241, 0), target(640 * 240, 0);
+        std::srand(1);
+        for (int frame = 0; frame < 200; ++frame) {
+            for (int d = 0; d < 20; ++d)
+                work[CRippleEngine::Cell(std::rand() % kWaterWidth, std::rand() % kWaterHeight)] =
+                    std::rand() % 7000 + 1000;
+            WaterPassArgs a;
+            a.prev = prev.data() + CRippleEngine::Cell(0, 0);
+            a.work = work.data() + CRippleEngine::Cell(0, 0);
+            a.background = background.data();
+            a.backgroundPitch = 640;
+            a.backgroundSize = static_cast<std::ptrdiff_t>(background.size());
+            a.target = target.data();
+            a.targetPitch = 640;
+            a.refract = 7;
+            a.decay = 10;
+            WaterPlainReference(a);
+            prev.swap(work);
+        }
+        return prev;
+    }();
+    return field;
+}
+
+void DrawFrame(benchmark::State& state, const HdPath* path, int width, int height, bool pool) {
+    HdDrawer drawer(width, height);
+    const HdGeometry& g = drawer.Geometry();
+    HdBackground background;
+    background.Allocate(g.waterWidth, g.waterHeight);
+    for (int y = 0; y < g.waterHeight; ++y)
+        for (int x = 0; x < g.waterWidth; ++x)
+            background.Row(y)[x] = static_cast<std::uint32_t>((x * 7) ^ (y * 13) ^ (x * y));
+    background.RepeatEdges();
+    std::vector<std::uint8_t> out(static_cast<size_t>(width) * height * 4);
+    const std::int32_t* field = BusyField().data() + CRippleEngine::Cell(0, 0);
+    const HdPath& p = path ? *path : DispatchedHdPath();
+    for (auto _ : state) {
+        drawer.Draw(field, 7, 7, background, out.data(), width * 4, p, pool);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(width) * height / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const bool registered = [] {
+    int count = 0;
+    const HdPath* paths = HdPathsAvailable(count);
+    const struct { int w, h; } sizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
+    for (const auto& s : sizes) {
+        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+        for (int i = 0; i < count; ++i)
+            benchmark::RegisterBenchmark(("BM_HdDraw/" + size + "/" + paths[i].name).c_str(),
+                                         DrawFrame, &paths[i], s.w, s.h, false)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_HdDraw/" + size + "/" + DispatchedHdPath().name + "+pool").c_str(), DrawFrame,
+            nullptr, s.w, s.h, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+
+}  // namespace
