@@ -5,7 +5,8 @@
 #   /usr/share/applications/wavelle.desktop      opens the configuration dialog
 #   /usr/share/icons/hicolor/{16x16,32x32}/apps/wavelle.png, /usr/share/pixmaps/wavelle.png
 #   /usr/share/man/man6/wavelle.6.gz, /usr/share/doc/wavelle/{copyright,changelog.gz}
-# The package is a native one (version 2.0.0, no Debian revision): its changelog is changelog.gz.
+# The package is a native one (the project's major.minor.patch, no Debian revision): its changelog
+# is changelog.gz, whose latest entry must name that version.
 # The package's dependencies are computed from the libraries the program links (dpkg-shlibdeps).
 include(GNUInstallDirs)
 set(pkg_dir ${CMAKE_SOURCE_DIR}/packaging/linux)
@@ -51,10 +52,16 @@ else()
 endif()
 add_custom_target(wavelle_package_files ALL DEPENDS ${pkg_docs})
 
+file(STRINGS ${pkg_dir}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^wavelle \\(${WAVELLE_VERSION_PACKAGE}\\) ")
+  message(FATAL_ERROR "packaging/linux/changelog's latest entry is not version "
+                      "${WAVELLE_VERSION_PACKAGE}: \"${changelog_top}\"")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wavelle)
-set(CPACK_PACKAGE_VENDOR Orvanta)
-set(CPACK_PACKAGE_VERSION 2.0.0)
+set(CPACK_PACKAGE_VENDOR ${WAVELLE_COMPANY_NAME})
+set(CPACK_PACKAGE_VERSION ${WAVELLE_VERSION_PACKAGE})
 set(CPACK_PACKAGE_CONTACT "Orvanta <wavelle@orvanta.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "water screen saver with drops, rings and a refracted picture")
 # (No semicolon in the text: CMake would take it for a list separator.)

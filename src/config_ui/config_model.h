@@ -8,6 +8,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "wavelle_version.h"
 
 namespace config {
 
@@ -90,10 +91,10 @@ DialogValues ValuesOf(const SaverSettingsRecord& s);
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s);
 
 // The about box.
-inline constexpr const char* kVersionLine = "Wavelle Version2.00";
+inline constexpr const char* kVersionLine = WAVELLE_VERSION_LINE;
 inline constexpr const char* kHomePage = "https://wavelle.example/";
 inline constexpr const char* kHomePageTip = "Orvanta ホームページ";
-inline constexpr const char* kNoticeLine = "Copyright (C) 2026 Orvanta. All rights reserved.";
+inline constexpr const char* kNoticeLine = WAVELLE_COPYRIGHT;
 inline constexpr const char* kTotalTimeLabel = "総起動時間：";
 inline constexpr const char* kTotalTimeNote = "（設定中を除く）";
 inline constexpr const char* kLinkFailedText = "リンクのオープンに失敗しました";

@@ -17,12 +17,13 @@
 #include "shell/program_options.h"
 #include "shell/saver_app.h"
 #include "shell/snapshot.h"
+#include "wavelle_version.h"
 
 CSaverApp theApp;
 
 namespace {
 
-const char kVersion[] = "2.00";
+const char kVersion[] = WAVELLE_VERSION_SHORT;
 
 // The window a hack run draws into: the one --window-id names, else for --root the one of
 // $XSCREENSAVER_WINDOW when it is set, else the root window. 0, with a message printed, when
