@@ -4,8 +4,11 @@
 ; registers an uninstaller under Add/Remove Programs, which takes away every file and key that
 ; setup or the saver added and gives back the screen saver that was current before.
 ;
-;   makensis -DX86_SCR=... -DX64_SCR=... -DX86_KB=... -DX64_KB=... -DICON=... -DOUTFILE=...
-;            wavelle.nsi       (the builds' sizes in KB; installer/build.sh passes them all)
+;   makensis -DX86_SCR=... -DX64_SCR=... -DX86_KB=... -DX64_KB=... -DVERSION=2.00
+;            -DVERSION_QUAD=2.0.0.0 -DCOPYRIGHT=... [-DSIGN_COMMAND=...] -DICON=... -DOUTFILE=...
+;            wavelle.nsi
+; installer/build.sh passes them all: the builds' sizes in KB, the version and copyright read
+; from the savers' version resource, and the command that signs the uninstaller when signing.
 ;
 ; Command line of the setup: /S runs it silently; /SETSAVER makes Wavelle the current screen
 ; saver (in a silent run only then; otherwise the choice is offered, ticked). /D=DIR chooses the
@@ -19,8 +22,10 @@ SetCompressor /SOLID lzma
 !include x64.nsh
 !include MUI2.nsh
 
+!ifndef VERSION | VERSION_QUAD | COPYRIGHT
+    !error "VERSION, VERSION_QUAD and COPYRIGHT come from the savers: build with installer/build.sh"
+!endif
 !define PRODUCT "Wavelle"
-!define VERSION "2.00"
 !define PUBLISHER "Orvanta"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wavelle"
 !define SETTINGS_KEY "Software\Orvanta\Wavelle"
@@ -43,6 +48,21 @@ BrandingText "${PUBLISHER} ${PRODUCT} ${VERSION}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; The setup's own version resource, with the savers' version.
+VIProductVersion "${VERSION_QUAD}"
+VIFileVersion "${VERSION_QUAD}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION_QUAD}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION_QUAD}"
+
+!ifdef SIGN_COMMAND
+    ; The uninstaller is signed before it is packed into the setup.
+    !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+!endif
 
 Section "Wavelle screen saver" SecSaver
     SectionIn RO

@@ -49,6 +49,9 @@ awk             mawk
 diff            diffutils
 Xephyr          xserver-xephyr
 makensis        nsis
+wrestool        icoutils
+osslsigncode    osslsigncode
+openssl         openssl
 xscreensaver    xscreensaver
 xscreensaver-command  xscreensaver
 lintian         lintian

@@ -26,6 +26,9 @@ full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w6
 # The browser edition: Debian's Emscripten (with its optimiser and linker) builds it, headless
 # Chromium tests it.
 full_packages+=(emscripten binaryen lld chromium)
+# The Windows release: its resources read back (wrestool) and its signing (osslsigncode, and
+# openssl for the test's throw-away certificate).
+full_packages+=(icoutils osslsigncode openssl)
 # The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
 # Debian package.
 full_packages+=(xscreensaver xscreensaver-data lintian)

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The setup under Wine, in a fresh 64-bit prefix and a fresh 32-bit one (WINEARCH=win32): it is
-# built from both builds; a silent setup puts the x64 build into the 64-bit prefix's real
-# system32 (none into syswow64) and the x86 build into the 32-bit prefix's system32 (checked by
-# the PE header's machine type), makes Wavelle the current screen saver only when asked, and
-# registers its uninstaller; the installed saver runs /s from there; a silent uninstall takes
-# away every file and key of ours and gives back the screen saver that was current before.
+# The setup under Wine, in a fresh 64-bit prefix and a fresh 32-bit one (WINEARCH=win32). It is
+# built from both builds twice: unsigned, and signed with a throw-away self-signed certificate
+# (verified with osslsigncode; the password is on no command line). The 64-bit prefix gets the
+# signed setup, the 32-bit prefix the unsigned one. A silent setup puts the x64 build into the
+# 64-bit prefix's real system32 (none into syswow64) and the x86 build into the 32-bit prefix's
+# system32 (checked by the PE header's machine type), both without debug sections and, from the
+# signed setup, signed like its uninstaller; it makes Wavelle the current screen saver only when
+# asked, and registers its uninstaller; the installed saver runs /s from there; a silent
+# uninstall takes away every file and key of ours and gives back the screen saver that was
+# current before.
 # Usage: wine_installer.sh X86_WAVELLE_SCR X64_WAVELLE_SCR OUTPUT_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,8 +17,60 @@ x86_scr=$1
 x64_scr=$2
 E2E_OUT=$(realpath -m "$3")
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
-setup=$E2E_OUT/wavelle-2.00-setup.exe
-bash "$here/../../installer/build.sh" "$x86_scr" "$x64_scr" "$setup" || e2e_fail "setup not built"
+repo=$here/../..
+objdump=x86_64-w64-mingw32-objdump
+values() {  # values FILE: the NAME=VALUE lines of FILE's version resource
+    wrestool -x --raw --type=16 --name=1 "$1" | python3 "$repo/tools/resource_values.py" version
+}
+
+# Unsigned, as anyone builds it: one line says so.
+unsigned_setup=$E2E_OUT/wavelle-2.00-setup.exe
+bash "$repo/installer/build.sh" "$x86_scr" "$x64_scr" "$unsigned_setup" >"$E2E_OUT/build.log" 2>&1 ||
+    e2e_fail "setup not built (build.log)"
+[ "$(grep -c '^installer: unsigned' "$E2E_OUT/build.log")" = 1 ] && ! grep -q 'signed with' "$E2E_OUT/build.log" ||
+    e2e_fail "the unsigned build does not say so in one line: $(cat "$E2E_OUT/build.log")"
+echo "setup: $(stat -c %s "$unsigned_setup") bytes (unsigned)"
+got=$(values "$unsigned_setup" | grep -E '^(FileVersion|ProductName|CompanyName)=' | tr '\n' ' ')
+[ "$got" = "CompanyName=Orvanta FileVersion=2.0.0.0 ProductName=Wavelle " ] ||
+    e2e_fail "the setup's version resource: $got"
+! osslsigncode verify -in "$unsigned_setup" >/dev/null 2>&1 || e2e_fail "the unsigned setup has a signature"
+
+# Signed with a throw-away self-signed certificate whose password is only in a file.
+# osslsigncode is reached through a stand-in that keeps every command line it was given.
+cert=$E2E_OUT/cert
+mkdir -p "$cert/bin"
+password="e2e-$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
+(umask 077 && printf '%s\n' "$password" >"$cert/password")
+for who in signer other; do
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Wavelle e2e $who/O=Orvanta" \
+        -addext extendedKeyUsage=codeSigning -keyout "$cert/$who-key.pem" -out "$cert/$who.pem" \
+        >>"$cert/openssl.log" 2>&1 || e2e_fail "no test certificate (cert/openssl.log)"
+done
+openssl pkcs12 -export -inkey "$cert/signer-key.pem" -in "$cert/signer.pem" -out "$cert/signer.p12" \
+    -passout "file:$cert/password" >>"$cert/openssl.log" 2>&1 || e2e_fail "no PKCS#12 file"
+cat >"$cert/bin/osslsigncode" <<STANDIN
+#!/bin/sh
+printf '%s\n' "\$*" >>"$cert/command-lines"
+exec $(command -v osslsigncode) "\$@"
+STANDIN
+chmod +x "$cert/bin/osslsigncode"
+signed_setup=$E2E_OUT/signed/wavelle-2.00-setup.exe
+PATH=$cert/bin:$PATH WAVELLE_SIGN_PKCS12=$cert/signer.p12 WAVELLE_SIGN_PASSWORD_FILE=$cert/password \
+    bash "$repo/installer/build.sh" "$x86_scr" "$x64_scr" "$signed_setup" >"$E2E_OUT/build-signed.log" 2>&1 ||
+    e2e_fail "signed setup not built (build-signed.log)"
+echo "setup: $(stat -c %s "$signed_setup") bytes (signed)"
+# Both savers, the uninstaller and the setup; the password never on a command line or in a log.
+[ "$(grep -c '^sign ' "$cert/command-lines")" = 4 ] ||
+    e2e_fail "expected 4 signings: $(cat "$cert/command-lines")"
+! grep -rqF --exclude=password "$password" "$E2E_OUT" || e2e_fail "the password is written out"
+osslsigncode verify -CAfile "$cert/signer.pem" -in "$signed_setup" >"$E2E_OUT/verify.log" 2>&1 ||
+    e2e_fail "the signed setup does not verify (verify.log)"
+! osslsigncode verify -CAfile "$cert/other.pem" -in "$signed_setup" >/dev/null 2>&1 ||
+    e2e_fail "the signed setup verifies against a certificate that did not sign it"
+# Half the settings: refused, nothing built.
+WAVELLE_SIGN_PKCS12=$cert/signer.p12 bash "$repo/installer/build.sh" "$x86_scr" "$x64_scr" \
+    "$E2E_OUT/half/setup.exe" >/dev/null 2>&1
+[ $? = 2 ] && [ ! -e "$E2E_OUT/half/setup.exe" ] || e2e_fail "a certificate without a password was not refused"
 
 x_pid=
 cleanup() {
@@ -97,6 +153,7 @@ for arch in win64 win32; do
     installed=$sys/wavelle.scr
     uninstaller="$WINEPREFIX/drive_c/Program Files/Orvanta/Wavelle/uninstall.exe"
     if [ $arch = win64 ]; then
+        setup=$signed_setup
         reg_view=(/reg:64)
         loader=/usr/lib/wine/wine64
         machine=8664
@@ -106,6 +163,7 @@ for arch in win64 win32; do
             e2e_fail "$arch: no registry"
         run_setup /SETSAVER
     else
+        setup=$unsigned_setup
         reg_view=()
         loader=wine
         machine=014c
@@ -126,6 +184,15 @@ for arch in win64 win32; do
             e2e_fail "$arch: a saver in syswow64 (file-system redirection was on)"
     fi
     [ -f "$uninstaller" ] || e2e_fail "$arch: no uninstaller"
+    # What the setup put on the disk ships stripped; signed by the signed setup (64-bit prefix).
+    for f in "$installed" "$uninstaller"; do
+        bash "$repo/scripts/check_release.sh" "$objdump" "$f" --stripped >>"$E2E_OUT/release-$arch.log" ||
+            e2e_fail "$arch: $(basename "$f") as installed: $(grep FAILED "$E2E_OUT/release-$arch.log")"
+        if [ "$setup" = "$signed_setup" ]; then
+            osslsigncode verify -CAfile "$cert/signer.pem" -in "$f" >>"$E2E_OUT/verify.log" 2>&1 ||
+                e2e_fail "$arch: $(basename "$f") as installed does not verify (verify.log)"
+        fi
+    done
     expect_value "$desktop" SCRNSAVE.EXE 'C:\windows\system32\wavelle.scr'
     expect_value "$uninstall_key" DisplayName Wavelle
     expect_value "$uninstall_key" DisplayVersion 2.00
