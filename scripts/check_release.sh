@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks a Windows program as it ships: no debug sections (objdump -h), its debug information
-# in PROGRAM.debug beside it, named by the program's .gnu_debuglink; and, with --saver VERSION,
-# the saver's version resource and display name (string 1), read back with icoutils' wrestool.
+# Checks a Windows program as it ships: no debug sections (objdump -h), and its debug information
+# in PROGRAM.debug beside it, found through the program's .gnu_debuglink as a debugger finds it
+# (name and CRC); with --saver VERSION also the saver's version resource and display name
+# (string 1), read back with icoutils' wrestool.
 #
 #   scripts/check_release.sh OBJDUMP PROGRAM [--saver VERSION]
 #   scripts/check_release.sh OBJDUMP PROGRAM --stripped     only the first check (a program
@@ -29,8 +30,10 @@ if [ "$mode" != --stripped ]; then
     rm -rf "$dump"
     [ "$link" = "$name.debug" ] || fail ".gnu_debuglink names '$link', not $name.debug"
     [ -f "$program.debug" ] || fail "no $name.debug beside it"
-    [ -f "$program.debug" ] && ! "$objdump" -h "$program.debug" | grep -q ' \.debug_info ' &&
-        fail "$name.debug has no .debug_info"
+    # objdump follows the link as a debugger does: the file must be there, with a matching CRC.
+    through=$("$objdump" --dwarf=info --dwarf=follow-links "$program" 2>&1 | head -n 3)
+    grep -q "loaded from .*$name\.debug" <<<"$through" ||
+        fail "no debug information through the link: $(head -n 1 <<<"$through")"
 fi
 
 if [ "$mode" = --saver ]; then
