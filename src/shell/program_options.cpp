@@ -33,8 +33,8 @@ const char kUsageTail[] =
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n";
 
-// One option's lines: the option and its value, then the help from column 16, on the same line
-// when there is room.
+// One option's lines: the option and its value, then its help from `column` on the same line when
+// there is room, else on the next line from column 16.
 void AddUsageLine(std::string& out, const std::string& head, const std::string& help,
                   std::size_t column) {
     out += "  " + head;
