@@ -105,4 +105,12 @@ std::intptr_t DispatchMessage(const Msg& msg);
 // first. Windows returns at once (the loop there polls); Linux sleeps on the event queue.
 void WaitForMessageOrTime(std::uint32_t due);
 
+// Whether what is drawn into `window` can be seen at all: false while the window is hidden or
+// minimised, fully covered by other windows, or its display is powered off. A frame made then
+// only spends power. True when the platform cannot tell.
+bool WindowCanBeSeen(WindowHandle window);
+// Sleeps until a message arrives or `ms` milliseconds have passed, on every platform (also
+// where WaitForMessageOrTime returns at once).
+void SleepForMessage(std::uint32_t ms);
+
 }  // namespace plat

@@ -9,6 +9,13 @@
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
 
+namespace {
+
+// How often a run whose window cannot be seen looks whether it can be again.
+constexpr std::uint32_t kUnseenLookMs = 200;
+
+}  // namespace
+
 CSaverApp::CSaverApp() = default;
 
 CSaverApp::~CSaverApp() = default;
@@ -115,8 +122,23 @@ int CSaverApp::Run() {
     // The framework's rule: without a main window there is nothing to wait for.
     if (m_pMainWnd == nullptr) plat::PostQuitMessage(0);
 
-    const auto frameHook = [this] {
-        if (running) RunFrame(true);
+    // While nothing of the water can be seen (the window hidden or covered, the display
+    // powered off) no frame is made: the loop sleeps on the queue and looks again. The run's
+    // time still counts. Once seen again the schedule restarts from that moment instead of
+    // catching up on the frames not made.
+    bool unseen = false;
+    const auto frameHook = [this, &unseen] {
+        if (!running) return;
+        if (m_pMainWnd != nullptr && !plat::WindowCanBeSeen(m_pMainWnd->GetSafeHwnd())) {
+            unseen = true;
+            plat::SleepForMessage(kUnseenLookMs);
+            return;
+        }
+        if (unseen) {
+            unseen = false;
+            nextFrameTime = plat::TimeGetTime();
+        }
+        RunFrame(true);
     };
     long idleCount = 0;
     for (;;) {

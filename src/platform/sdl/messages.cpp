@@ -51,6 +51,12 @@ bool IsInvisibleDriver(const char* name) {
 
 }  // namespace
 
+bool InitVideoSubsystem() {
+    // Set at the default priority: SDL_VIDEO_ALLOW_SCREENSAVER in the environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool EnsureVideo() {
     State& s = Get();
     if (s.videoReady) return true;
@@ -71,7 +77,7 @@ bool EnsureVideo() {
         why = "DISPLAY is not set";
     } else {
         if (!driverAsked && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!InitVideoSubsystem()) {
             if (!driverAsked && !wayland) {
                 detail = std::string("cannot open the X display \"") + SDL_getenv("DISPLAY") + "\"";
                 why = detail.c_str();
@@ -175,6 +181,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_SHOWN:
             rec->hidden = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            rec->minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            rec->minimized = false;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A window that SDL has hidden to remake it loses the focus only for that moment.

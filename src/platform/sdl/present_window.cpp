@@ -127,7 +127,7 @@ SDL_Window* TargetWindow() {
     }
     if (screen.own == nullptr) {
         if (!screen.videoStarted) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (!InitVideoSubsystem()) {
                 return nullptr;
             }
             screen.videoStarted = true;

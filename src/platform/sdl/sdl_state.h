@@ -28,6 +28,7 @@ struct WindowRecord {
     plat::WindowHandle foreignId = 0;  // that window's own id
     bool needsPaint = false;
     bool hidden = false;  // between SDL's hide and show (it remakes a window for GL that way)
+    bool minimized = false;
 };
 
 struct Timer {
@@ -129,6 +130,9 @@ void SetWindowed(bool windowed);
 // Starts SDL's video part once; false (said once on stderr) when there is no display, also
 // when SDL would fall back to a driver that shows nothing and SDL_VIDEODRIVER asked for none.
 bool EnsureVideo();
+// SDL_InitSubSystem of the video part, letting the system blank the screen and power off the
+// displays while it is up (SDL keeps them on unless told otherwise; a saver must not).
+bool InitVideoSubsystem();
 // Moves every waiting SDL event into the queue as window messages.
 void PumpEvents();
 // Appends a message to the queue.

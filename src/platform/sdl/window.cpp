@@ -102,6 +102,7 @@ bool CWnd::DestroyWindow() {
                 queue.end());
     if (sdl::PresentationWindow() == window) sdl::AttachPresentationWindow(nullptr);
     sdl::UncoverDisplays(handle);
+    sdl::ForgetVisibility(handle);
     SDL_DestroyWindow(window);
     return true;
 }

@@ -20,4 +20,8 @@ bool RootWindowOfDisplay(plat::WindowHandle& root);
 // that SDL follows its size and reports it uncovered as it does for its own windows.
 void WatchForeignWindow(SDL_Window* window);
 
+// Stops watching whether the window `handle` can be seen (plat::WindowCanBeSeen), as it is
+// being destroyed; nothing when another window or none is watched.
+void ForgetVisibility(plat::WindowHandle handle);
+
 }  // namespace sdl

@@ -18,6 +18,49 @@ namespace {
 
 CWnd* creating = nullptr;  // the object whose window CreateEx is making
 
+// The console display's power state, as the system reports it to a window that asked for it
+// (PBT_POWERSETTINGCHANGE with GUID_CONSOLE_DISPLAY_STATE: 0 off, 1 on, 2 dimmed). Declared
+// here: the headers declare them only for systems newer than the oldest this program runs on.
+constexpr WPARAM kPowerSettingChange = 0x8013;
+constexpr GUID kConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+struct PowerSetting {
+    GUID setting;
+    DWORD dataLength;
+    UCHAR data[1];
+};
+bool displayOff = false;
+HWND powerWatched = nullptr;  // the window registered for the display's power state
+
+void NotePowerSetting(LPARAM lParam) {
+    const auto* setting = reinterpret_cast<const PowerSetting*>(lParam);
+    if (setting == nullptr || setting->dataLength < sizeof(DWORD) ||
+        !::IsEqualGUID(setting->setting, kConsoleDisplayState)) {
+        return;
+    }
+    DWORD state = 0;
+    __builtin_memcpy(&state, setting->data, sizeof(state));
+    displayOff = state == 0;
+}
+
+// Asks the system to tell `hwnd` when the display goes off and on. Systems before Vista have
+// no such report: there the display counts as on.
+void WatchDisplayPower(HWND hwnd) {
+    if (hwnd == powerWatched) return;
+    powerWatched = hwnd;
+    displayOff = false;
+    using Register = HANDLE(WINAPI*)(HANDLE, LPCGUID, DWORD);
+    HMODULE user32 = ::GetModuleHandleA("user32.dll");
+    const FARPROC entry =
+        user32 != nullptr ? ::GetProcAddress(user32, "RegisterPowerSettingNotification") : nullptr;
+    if (entry == nullptr) return;
+    Register fn = nullptr;
+    static_assert(sizeof(fn) == sizeof(entry));
+    __builtin_memcpy(&fn, &entry, sizeof(fn));
+    // DEVICE_NOTIFY_WINDOW_HANDLE; the registration ends with the window.
+    fn(hwnd, &kConsoleDisplayState, 0);
+}
+
 LRESULT CALLBACK WavelleWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* wnd = reinterpret_cast<CWnd*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!wnd && creating) {
@@ -26,6 +69,7 @@ LRESULT CALLBACK WavelleWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wnd));
         wnd->AttachHandle(reinterpret_cast<WindowHandle>(hwnd));
     }
+    if (message == WM_POWERBROADCAST && wParam == kPowerSettingChange) NotePowerSetting(lParam);
     if (!wnd) return ::DefWindowProcA(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     return wnd->WindowProc(message, wParam, lParam);
@@ -122,6 +166,24 @@ CPaintDC::~CPaintDC() {
     auto* ps = static_cast<PAINTSTRUCT*>(platform_);
     ::EndPaint(reinterpret_cast<HWND>(wnd_.GetSafeHwnd()), ps);
     delete ps;
+}
+
+bool WindowCanBeSeen(WindowHandle window) {
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    if (hwnd == nullptr || !::IsWindow(hwnd)) return true;
+    WatchDisplayPower(hwnd);
+    if (!::IsWindowVisible(hwnd) || ::IsIconic(hwnd) || displayOff) return false;
+    // Nothing of a window that other windows cover entirely is left to draw on.
+    HDC dc = ::GetDC(hwnd);
+    if (dc == nullptr) return true;
+    RECT clip{};
+    const int kind = ::GetClipBox(dc, &clip);
+    ::ReleaseDC(hwnd, dc);
+    return kind != NULLREGION;
+}
+
+void SleepForMessage(std::uint32_t ms) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -328,6 +330,36 @@ TEST_F(SdlWindow, WaitingEndsAtTheDueTimeOrAtAnEvent) {
     pusher.join();
     EXPECT_LT(plat::TimeGetTime() - start, 40000u);
     wnd.DestroyWindow();
+}
+
+// SDL keeps the screen from blanking while its video is up unless told otherwise; a saver has to
+// let the system blank it and power the displays off, whichever way video was started: by the
+// window layer (a run, a preview, a hack) or by the presentation's own window. A user who sets
+// SDL_VIDEO_ALLOW_SCREENSAVER=0 keeps SDL's way.
+TEST_F(SdlWindow, VideoLetsTheSystemBlankTheScreenUnlessTheUserSaysOtherwise) {
+    {
+        RecordingWnd wnd;
+        Make(wnd);
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "window layer";
+        wnd.DestroyWindow();
+    }
+    testenv::ResetSdl();
+    {
+        const std::vector<std::uint16_t> pixels(320 * 240, 0x1234);
+        sdl::SetPresentationHeadless(false);
+        sdl::PresentationShow(pixels.data(), 640, 320, 240, plat::kLayout565);
+        ASSERT_NE(sdl::PresentationWindow(), nullptr);
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "presentation's own window";
+        sdl::ShutdownPresentation();
+    }
+    testenv::ResetSdl();
+    {
+        testenv::ScopedEnv keepOn{"SDL_VIDEO_ALLOW_SCREENSAVER", "0"};
+        RecordingWnd wnd;
+        Make(wnd);
+        EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "the user's own choice";
+        wnd.DestroyWindow();
+    }
 }
 
 }  // namespace
