@@ -55,6 +55,9 @@ openssl         openssl
 xscreensaver    xscreensaver
 xscreensaver-command  xscreensaver
 lintian         lintian
+sway            sway
+swaymsg         sway
+grim            grim
 dpkg-deb        dpkg
 man             man-db
 emcc            emscripten

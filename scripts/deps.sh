@@ -32,6 +32,9 @@ full_packages+=(icoutils osslsigncode openssl)
 # The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
 # Debian package.
 full_packages+=(xscreensaver xscreensaver-data lintian)
+# Wayland: sway's headless backend, screenshots (grim), keys through the compositor (wtype), and
+# swayidle as the README shows it.
+full_packages+=(sway grim wtype swayidle)
 
 mode=full
 case "${1:-}" in

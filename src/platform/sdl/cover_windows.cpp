@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/messages.h"
@@ -18,12 +19,21 @@ struct Cover {
     SDL_Rect bounds{};  // the display it covers, in SDL's coordinates
 };
 
+// Where there is no X (Wayland) the covers are SDL windows, full screen on their displays.
+struct SdlCover {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::uint32_t id = 0;
+    SDL_Rect bounds{};
+};
+
 struct Covers {
     Display* display = nullptr;
     plat::WindowHandle owner = 0;
     SDL_Rect ownerBounds{};
     Cursor noCursor = 0;
     std::vector<Cover> windows;
+    std::vector<SdlCover> sdlWindows;
 };
 
 Covers covers;
@@ -58,13 +68,58 @@ const Cover* FindCover(Window window) {
     return nullptr;
 }
 
+void PaintBlack(const SdlCover& c) {
+    if (c.renderer == nullptr) return;
+    SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(c.renderer);
+    SDL_RenderPresent(c.renderer);
+}
+
+void CoverWithSdlWindows(int ownerDisplay, int count) {
+    for (int index = 0; index < count; ++index) {
+        SDL_Rect bounds;
+        if (index == ownerDisplay || SDL_GetDisplayBounds(index, &bounds) != 0) continue;
+        SdlCover c;
+        c.bounds = bounds;
+        c.window =
+            SDL_CreateWindow("Wavelle", static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)),
+                             static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)), bounds.w,
+                             bounds.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+        if (c.window == nullptr) continue;
+        c.id = SDL_GetWindowID(c.window);
+        c.renderer = SDL_CreateRenderer(c.window, -1, 0);
+        if (c.renderer == nullptr)
+            c.renderer = SDL_CreateRenderer(c.window, -1, SDL_RENDERER_SOFTWARE);
+        // The compositor shows the window once it has a picture: black from the start.
+        PaintBlack(c);
+        covers.sdlWindows.push_back(c);
+    }
+}
+
+const SdlCover* FindSdlCover(std::uint32_t id) {
+    for (const SdlCover& c : covers.sdlWindows)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 }  // namespace
+
+bool CoversAreXWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
 
 void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle) {
     UncoverDisplays(covers.owner);
     const int count = SDL_GetNumVideoDisplays();
     const int ownerDisplay = owner != nullptr ? SDL_GetWindowDisplayIndex(owner) : -1;
     if (ownerDisplay < 0 || count < 2) return;
+    if (!CoversAreXWindows()) {
+        covers.owner = ownerHandle;
+        SDL_GetDisplayBounds(ownerDisplay, &covers.ownerBounds);
+        CoverWithSdlWindows(ownerDisplay, count);
+        return;
+    }
     IgnoreXErrors();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
@@ -101,7 +156,26 @@ void UncoverDisplays(plat::WindowHandle ownerHandle) {
         if (covers.noCursor != 0) XFreeCursor(covers.display, covers.noCursor);
         XCloseDisplay(covers.display);
     }
+    for (const SdlCover& c : covers.sdlWindows) {
+        if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
+        SDL_DestroyWindow(c.window);
+    }
     covers = Covers();
+}
+
+plat::WindowHandle CoverOwner(std::uint32_t windowId, int& x, int& y) {
+    const SdlCover* c = FindSdlCover(windowId);
+    if (c == nullptr) return 0;
+    x += c->bounds.x - covers.ownerBounds.x;
+    y += c->bounds.y - covers.ownerBounds.y;
+    return covers.owner;
+}
+
+bool RepaintCover(std::uint32_t windowId) {
+    const SdlCover* c = FindSdlCover(windowId);
+    if (c == nullptr) return false;
+    PaintBlack(*c);
+    return true;
 }
 
 void PumpCoverEvents() {

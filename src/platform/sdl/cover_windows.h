@@ -2,9 +2,11 @@
 // with the water gets a black window over all of it for as long as the saver's window exists.
 // Input on them is the saver window's input, so the exit rules hold on every monitor.
 //
-// They are plain X windows on a connection of their own, not SDL windows: they must never take
-// the input focus from the saver's window (its loss ends the saver), the X server paints them
-// black by itself, and they may lie on another X screen, where SDL cannot place a window.
+// On X they are plain X windows on a connection of their own, not SDL windows: they must never
+// take the input focus from the saver's window (its loss ends the saver), the X server paints
+// them black by itself, and they may lie on another X screen, where SDL cannot place a window.
+// Without X (Wayland) only SDL can make a window: there they are SDL windows, made before the
+// saver's window is shown, which then takes the focus.
 #pragma once
 
 #include <SDL.h>
@@ -20,5 +22,15 @@ void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle);
 void UncoverDisplays(plat::WindowHandle ownerHandle);
 // Queues the input that reached the covers as the owner's key, button and mouse-move messages.
 void PumpCoverEvents();
+
+// Whether the covers are X windows (SDL's X driver); else (Wayland) they are SDL windows, which
+// are made before the saver's window is shown so that they never take its input focus.
+bool CoversAreXWindows();
+// For an SDL cover window: the owner's handle, with the point (x, y) in the cover made a point of
+// the owner's client area; 0 for any other window.
+plat::WindowHandle CoverOwner(std::uint32_t windowId, int& x, int& y);
+// Paints an SDL cover black again (after SDL said it was exposed or resized); false for any other
+// window.
+bool RepaintCover(std::uint32_t windowId);
 
 }  // namespace sdl

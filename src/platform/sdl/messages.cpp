@@ -170,7 +170,11 @@ std::uintptr_t VirtualKey(const SDL_Keysym& key) {
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
     const WindowHandle hwnd = e.windowID;
     WindowRecord* rec = Find(hwnd);
-    if (!rec) return;
+    if (!rec) {
+        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            RepaintCover(e.windowID);
+        return;
+    }
     switch (e.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -214,6 +218,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+// The window that input of SDL's window `id` is for: input on a cover of another monitor is
+// the saver window's, at the point (x, y) of the saver's client area.
+WindowHandle InputWindow(std::uint32_t id, int& x, int& y) {
+    const WindowHandle owner = CoverOwner(id, x, y);
+    return owner != 0 ? owner : id;
+}
+
 void Translate(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN: {
@@ -221,7 +232,9 @@ void Translate(const SDL_Event& e) {
             std::intptr_t lParam =
                 1 | (static_cast<std::intptr_t>(e.key.keysym.scancode & 0xFF) << 16);
             if (alt) lParam |= static_cast<std::intptr_t>(1) << 29;
-            Queue(e.key.windowID, alt ? plat::WM_SYSKEYDOWN : plat::WM_KEYDOWN,
+            int x = 0;
+            int y = 0;
+            Queue(InputWindow(e.key.windowID, x, y), alt ? plat::WM_SYSKEYDOWN : plat::WM_KEYDOWN,
                   VirtualKey(e.key.keysym), lParam);
             break;
         }
@@ -235,14 +248,19 @@ void Translate(const SDL_Event& e) {
                 message = plat::WM_RBUTTONDOWN;
                 flags = 0x0002;
             }
-            Queue(e.button.windowID, message, flags, PackPoint(e.button.x, e.button.y));
+            int x = e.button.x;
+            int y = e.button.y;
+            const WindowHandle hwnd = InputWindow(e.button.windowID, x, y);
+            Queue(hwnd, message, flags, PackPoint(x, y));
             break;
         }
         case SDL_MOUSEMOTION: {
-            const WindowHandle hwnd = e.motion.windowID;
+            int x = e.motion.x;
+            int y = e.motion.y;
+            const WindowHandle hwnd = InputWindow(e.motion.windowID, x, y);
             // As on Windows: the cursor shape is asked for before each move is reported.
             QueueSetCursor(hwnd);
-            Queue(hwnd, plat::WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
+            Queue(hwnd, plat::WM_MOUSEMOVE, 0, PackPoint(x, y));
             break;
         }
         case SDL_WINDOWEVENT:

@@ -3,6 +3,7 @@
 // changed is sent to the screen. No rendering pipeline at all.
 #include <SDL.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/sdl/presentation.h"
@@ -47,10 +48,22 @@ void StartBufferPath(SDL_Window* window) {
 // window size).
 void ShowInBuffer(SDL_Window* window, const Frame& frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+    BufferState& buf = Get().buffer;
+    if (surface == nullptr) {
+        // A video driver without window buffers of its own (Wayland): SDL would make one only
+        // through a renderer behind the window's back, which the hint above forbids. Such a
+        // window is drawn by the renderer path instead of showing nothing. X always has them:
+        // there a missing buffer is tried again with the next frame.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+            buf.unusable = true;
+            DropFramePath();
+        }
         return;
     }
-    BufferState& buf = Get().buffer;
+    if (surface->w <= 0 || surface->h <= 0) {
+        return;
+    }
     bool sendAll = buf.exposed.exchange(false);
     const SDL_PixelFormat* layout = surface->format;
     const ScalerTarget target{surface,        surface->pixels, surface->w,   surface->h,

@@ -73,13 +73,16 @@ bool CWnd::CreateEx(std::uint32_t exStyle, const char*, const char* caption, std
         DestroyWindow();
         return false;
     }
+    // A full-screen run leaves no monitor showing the desktop. Covers that are SDL windows come
+    // first, so that the saver's window, shown last, has the focus.
+    const bool covered = (style & WS_POPUP) != 0 && !foreign && !sdl::Get().windowed;
+    const bool coverFirst = covered && !sdl::CoversAreXWindows();
+    if (coverFirst) sdl::CoverOtherDisplays(window, handle);
     if ((style & WS_VISIBLE) != 0) {
         if (!foreign) SDL_ShowWindow(window);
         if (sdl::WindowRecord* r = sdl::Find(handle)) r->needsPaint = true;
     }
-    // A full-screen run leaves no monitor showing the desktop.
-    if ((style & WS_POPUP) != 0 && !foreign && !sdl::Get().windowed)
-        sdl::CoverOtherDisplays(window, handle);
+    if (covered && !coverFirst) sdl::CoverOtherDisplays(window, handle);
     return true;
 }
 
