@@ -8,7 +8,8 @@
 // make_art.sh finishes with ImageMagick: error_bg.ppm, logo_bg.ppm, about_bg.ppm, icon16.pam,
 // icon32.pam, icon48.pam. With "pal8 IN.ppm OUT.bmp" or "pal4 IN.ppm OUT.bmp" it instead writes
 // an already quantised PPM as an 8-bit or 4-bit palette BMP (the depth is fixed, whatever the
-// number of colours actually used).
+// number of colours actually used). With "large OUTDIR W H" it paints the two backgrounds at
+// W x H for the high-definition water, as OUTDIR/beach_hd.ppm and OUTDIR/marine_hd.ppm.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -572,9 +573,28 @@ int Palettise(int bpp, const std::string& in, const std::string& out) {
 
 }  // namespace
 
+// The two backgrounds painted again at width x height for the high-definition water: the same
+// scene in the same coordinates, sampled finer (2 x 2 samples per pixel).
+int PaintLarge(const std::string& dir, int width, int height) {
+    if (width < 320 || height < 240 || width > 8192 || height > 8192) return 2;
+    const double sx = 320.0 / width, sy = 240.0 / height;
+    bool ok =
+        WritePpm(dir + "/beach_hd.ppm",
+                 Paint(
+                     width, height, [=](double x, double y) { return Beach(x * sx, y * sy); }, 2));
+    ok = WritePpm(
+             dir + "/marine_hd.ppm",
+             Paint(
+                 width, height, [=](double x, double y) { return Marine(x * sx, y * sy); }, 2)) &&
+         ok;
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && (std::strcmp(argv[1], "pal8") == 0 || std::strcmp(argv[1], "pal4") == 0))
         return Palettise(argv[1][3] == '8' ? 8 : 4, argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "large") == 0)
+        return PaintLarge(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc != 2) {
         std::fprintf(stderr, "usage: artgen OUTDIR | artgen pal8|pal4 IN.ppm OUT.bmp\n");
         return 2;

@@ -1,0 +1,30 @@
+// The pictures under the high-definition water, prepared once at the water's size of the output:
+// a solid colour, or a picture fitted over it (shrunk by box averages when larger, enlarged
+// bilinearly when smaller, its aspect kept, centred).
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+#include "ripple/hd_draw.h"
+
+class DibImage;
+
+// The size a width x height picture takes in a targetWidth x targetHeight area: the largest
+// that fits with its aspect kept, larger or smaller than the picture itself; at least one pixel
+// each way. A side without pixels gives 0 x 0.
+struct HdFittedSize {
+    int width, height;
+};
+HdFittedSize HdFitSize(int width, int height, int targetWidth, int targetHeight);
+
+// A width x height background of the colour `fill` (0x00BBGGRR).
+void HdFillBackground(HdBackground& bg, int width, int height, plat::ColorRef fill);
+// `picture` (any depth; it is converted to 24 bits and resized in place) fitted over `fill`.
+// False when it cannot be converted or resized; `bg` is then the plain fill.
+bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture,
+                  plat::ColorRef fill);
+// The BMP, JPEG or GIF file at `path` fitted over `fill`; false, with `bg` the plain fill, when
+// it is of no known kind or cannot be read.
+bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& path,
+                   plat::ColorRef fill);
