@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ripple/hd_background.h"
 #include "ripple/hd_draw.h"
 #include "ripple/ripple_engine.h"
 #include "ripple/water_pass.h"
@@ -63,6 +64,18 @@ void DrawFrame(benchmark::State& state, const HdPath* path, int width, int heigh
     state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(width) * height / 1e6,
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// The start of a run over a built-in picture: its large painting decoded and fitted.
+void BM_HdBuiltInBackground(benchmark::State& state) {
+    const HdGeometry g = HdFit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    HdBackground bg;
+    for (auto _ : state)
+        if (!HdLoadBuiltIn(bg, g.waterWidth, g.waterHeight, 140)) state.SkipWithError("no picture");
+}
+BENCHMARK(BM_HdBuiltInBackground)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     int count = 0;

@@ -17,6 +17,14 @@ g++ -O2 -std=c++17 -o "$work/artgen" "$here/artgen.cpp"
 "$work/artgen" "$work"
 cp "$work/beach.bmp" "$work/marine.bmp" "$res/"
 
+# The two backgrounds again at 2880x2160, the water's size on a 3840x2160 screen, for the
+# high-definition water: JPEG at quality 90 without colour subsampling (about 1.3 MB for both;
+# painting them takes over a minute, too long to do at the start of a run).
+"$work/artgen" large "$work" 2880 2160
+for name in beach marine; do
+    "$im" "$work/${name}_hd.ppm" -strip -quality 90 -sampling-factor 1x1 "$res/${name}_hd.jpg"
+done
+
 # 131: the error picture, 320x240, 16 colours.
 "$im" "$work/error_bg.ppm" -font "$font" \
     -fill '#1b5f9e' -pointsize 40 -annotate +96+72 'Wavelle' \

@@ -264,6 +264,18 @@ bool DibImage::LoadJpeg(const char* path) {
     return LoadPicture(*this, path, ReadJpegInfo, ReadJpegPixels);
 }
 
+bool DibImage::LoadJpegData(const void* data, std::size_t size) {
+    std::uint8_t header[kDibHeaderSize];
+    if (!ReadJpegMemoryInfo(header, data, size)) return false;
+    const DibHeader h = DibHeader::Read(header);
+    if (!Allocate(h.width, h.height, h.bitsPerPixel, h.colorsUsed)) return false;
+    if (!ReadJpegMemoryPixels(info, nullptr, data, size) || !ConvertTo24()) {
+        Free();
+        return false;
+    }
+    return true;
+}
+
 bool DibImage::LoadGif(const char* path) {
     return LoadPicture(*this, path, ReadGifInfo, ReadGifPixels);
 }

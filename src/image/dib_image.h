@@ -85,6 +85,8 @@ public:
     bool LoadBmp(const char* path);
     bool LoadJpeg(const char* path);
     bool LoadGif(const char* path);
+    // A JPEG file's bytes held in memory.
+    bool LoadJpegData(const void* data, std::size_t size);
 
     int Width() const;
     int Height() const;

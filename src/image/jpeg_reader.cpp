@@ -37,7 +37,9 @@ struct JpegSession {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     ProgressMonitor progress;
-    std::FILE* file;
+    std::FILE* file;            // the file read, or null for a picture in memory:
+    const unsigned char* data;  // the bytes of a picture in memory
+    unsigned long size;
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -71,7 +73,10 @@ bool Begin(JpegSession& s) {
     s.progress.pub.progress_monitor = WatchScans;
     s.progress.err = &s.err;
     s.cinfo.progress = &s.progress.pub;
-    jpeg_stdio_src(&s.cinfo, s.file);
+    if (s.file)
+        jpeg_stdio_src(&s.cinfo, s.file);
+    else
+        jpeg_mem_src(&s.cinfo, s.data, s.size);
     jpeg_read_header(&s.cinfo, TRUE);
     if (!PictureFits(s.cinfo.image_width, s.cinfo.image_height)) return false;
     const bool rgb = s.cinfo.out_color_space == JCS_RGB && s.cinfo.num_components == 3;
@@ -172,12 +177,12 @@ enum class Pass { Info, Pixels };
 bool RunPass(JpegSession& s, Pass pass, void* info, void* bits) {
     if (setjmp(s.err.back) != 0) {
         jpeg_destroy_decompress(&s.cinfo);
-        std::fclose(s.file);
+        if (s.file) std::fclose(s.file);
         return false;
     }
     const bool ok = pass == Pass::Info ? InfoBody(s, info) : PixelsBody(s, info, bits);
     jpeg_destroy_decompress(&s.cinfo);
-    std::fclose(s.file);
+    if (s.file) std::fclose(s.file);
     return ok;
 }
 
@@ -189,7 +194,23 @@ bool ReadJpeg(Pass pass, void* info, void* bits, const char* path) {
     return RunPass(session, pass, info, bits);
 }
 
+bool ReadJpegMemory(Pass pass, void* info, void* bits, const void* data, std::size_t size) {
+    if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return false;
+    JpegSession session{};
+    session.data = static_cast<const unsigned char*>(data);
+    session.size = static_cast<unsigned long>(size);
+    return RunPass(session, pass, info, bits);
+}
+
 }  // namespace
+
+bool ReadJpegMemoryInfo(void* header, const void* data, std::size_t size) {
+    return ReadJpegMemory(Pass::Info, header, nullptr, data, size);
+}
+
+bool ReadJpegMemoryPixels(void* info, void* bits, const void* data, std::size_t size) {
+    return ReadJpegMemory(Pass::Pixels, info, bits, data, size);
+}
 
 bool ReadJpegInfo(void* header, const char* path) {
     return ReadJpeg(Pass::Info, header, nullptr, path);

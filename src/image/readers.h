@@ -5,11 +5,16 @@
 // fails when the file no longer matches the block.
 #pragma once
 
+#include <cstddef>
+
 bool ReadBmpInfo(void* header, const char* path);
 bool ReadBmpPixels(void* info, void* bits, const char* path);
 
 bool ReadJpegInfo(void* header, const char* path);
 bool ReadJpegPixels(void* info, void* bits, const char* path);
+// The same over a JPEG file's bytes in memory (the built-in pictures).
+bool ReadJpegMemoryInfo(void* header, const void* data, std::size_t size);
+bool ReadJpegMemoryPixels(void* info, void* bits, const void* data, std::size_t size);
 
 bool ReadGifInfo(void* header, const char* path);
 bool ReadGifPixels(void* info, void* bits, const char* path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "image/dib_image.h"
+#include "ripple/hd_pictures.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ void HdFillBackground(HdBackground& bg, int width, int height, plat::ColorRef fi
     bg.Allocate(width, height, ToPixel(fill));
 }
 
-bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture,
-                  plat::ColorRef fill) {
+bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture, plat::ColorRef fill) {
     HdFillBackground(bg, width, height, fill);
     if (!picture.ConvertTo24()) return false;
     const HdFittedSize size = HdFitSize(picture.Width(), picture.Height(), bg.width, bg.height);
@@ -62,4 +62,14 @@ bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& p
         return false;
     }
     return HdFitPicture(bg, width, height, picture, fill);
+}
+
+bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId) {
+    const HdPictureData data = HdBuiltInPicture(bitmapId);
+    DibImage picture;
+    if (!data.data || !picture.LoadJpegData(data.data, data.size)) {
+        HdFillBackground(bg, width, height, 0);
+        return false;
+    }
+    return HdFitPicture(bg, width, height, picture, 0);
 }

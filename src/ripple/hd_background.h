@@ -22,8 +22,11 @@ HdFittedSize HdFitSize(int width, int height, int targetWidth, int targetHeight)
 void HdFillBackground(HdBackground& bg, int width, int height, plat::ColorRef fill);
 // `picture` (any depth; it is converted to 24 bits and resized in place) fitted over `fill`.
 // False when it cannot be converted or resized; `bg` is then the plain fill.
-bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture,
-                  plat::ColorRef fill);
+bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture, plat::ColorRef fill);
+// The large painting of built-in background `bitmapId` (the beach 140, the marine scene 141)
+// fitted to width x height. False, with `bg` black, for an id without one (the caller then
+// enlarges the 320 x 240 bitmap) or a picture that cannot be decoded.
+bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId);
 // The BMP, JPEG or GIF file at `path` fitted over `fill`; false, with `bg` the plain fill, when
 // it is of no known kind or cannot be read.
 bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& path,

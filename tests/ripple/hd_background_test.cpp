@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "image/dib_image.h"
 
@@ -15,10 +18,14 @@ TEST(HdBackground, PicturesTakeTheLargestSizeThatFits) {
         int w, h, tw, th, fw, fh;
     };
     const Case cases[] = {
-        {160, 120, 1440, 1080, 1440, 1080}, {640, 240, 1440, 1080, 1440, 540},
-        {100, 1000, 1440, 1080, 108, 1080}, {4000, 3000, 1440, 1080, 1440, 1080},
-        {1, 1, 1440, 1080, 1080, 1080},     {10000, 1, 1440, 1080, 1440, 1},
-        {1, 10000, 320, 240, 1, 240},       {0, 5, 320, 240, 0, 0},
+        {160, 120, 1440, 1080, 1440, 1080},
+        {640, 240, 1440, 1080, 1440, 540},
+        {100, 1000, 1440, 1080, 108, 1080},
+        {4000, 3000, 1440, 1080, 1440, 1080},
+        {1, 1, 1440, 1080, 1080, 1080},
+        {10000, 1, 1440, 1080, 1440, 1},
+        {1, 10000, 320, 240, 1, 240},
+        {0, 5, 320, 240, 0, 0},
         {5, 5, 0, 240, 0, 0},
     };
     for (const Case& c : cases) {
@@ -69,6 +76,59 @@ TEST(HdBackground, AnUnreadableFileLeavesTheFill) {
         ASSERT_EQ(bg.width, 64);
         EXPECT_EQ(bg.Row(47)[63], 0x0000FFu) << path;
     }
+}
+
+// Pixels of the green channel whose value departs by 3 or more from the mean of their left and
+// right neighbours: detail finer than a linear ramp. A 320 x 240 picture enlarged bilinearly is
+// made of ramps nine pixels long at 2880 x 2160 and has few.
+long FinePixels(const HdBackground& bg) {
+    long fine = 0;
+    for (int y = 0; y < bg.height; y += 3) {
+        const std::uint32_t* row = bg.Row(y);
+        for (int x = 1; x + 1 < bg.width; ++x) {
+            const int g = static_cast<int>(row[x] >> 8 & 0xFF);
+            const int l = static_cast<int>(row[x - 1] >> 8 & 0xFF);
+            const int r = static_cast<int>(row[x + 1] >> 8 & 0xFF);
+            fine += std::abs(2 * g - l - r) >= 6;
+        }
+    }
+    return fine;
+}
+
+// The beach and the marine scene come as large paintings that fill the water at any size, with
+// far more fine detail at 2880 x 2160 than their 320 x 240 bitmaps enlarged; the error picture
+// and unknown ids have none.
+TEST(HdBackground, BuiltInPicturesArePaintedLarge) {
+    const struct {
+        int id;
+        const char* bitmap;
+    } pictures[] = {{140, "beach.bmp"}, {141, "marine.bmp"}};
+    for (const auto& p : pictures) {
+        HdBackground painted, enlarged;
+        ASSERT_TRUE(HdLoadBuiltIn(painted, 2880, 2160, p.id)) << p.id;
+        DibImage small;
+        ASSERT_TRUE(small.LoadBmp((std::string(WAVELLE_SOURCE_DIR) + "/res/" + p.bitmap).c_str()));
+        ASSERT_TRUE(HdFitPicture(enlarged, 2880, 2160, small, 0));
+        const long fine = FinePixels(painted), coarse = FinePixels(enlarged);
+        std::printf("%s: %ld fine pixels painted large, %ld enlarged\n", p.bitmap, fine, coarse);
+        EXPECT_GT(fine, 4 * coarse) << p.bitmap;
+        ASSERT_TRUE(HdLoadBuiltIn(painted, 1, 1, p.id)) << p.id;
+    }
+    HdBackground bg;
+    EXPECT_FALSE(HdLoadBuiltIn(bg, 64, 48, 131));
+    EXPECT_FALSE(HdLoadBuiltIn(bg, 64, 48, 0));
+    EXPECT_EQ(bg.width, 64);
+}
+
+// Bytes that are no JPEG file, and none at all, are refused.
+TEST(HdBackground, JpegBytesThatAreNoPictureAreRefused) {
+    const unsigned char noise[] = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const unsigned char text[] = "not a picture";
+    DibImage picture;
+    EXPECT_FALSE(picture.LoadJpegData(noise, sizeof noise));
+    EXPECT_FALSE(picture.LoadJpegData(text, sizeof text));
+    EXPECT_FALSE(picture.LoadJpegData(nullptr, 0));
+    EXPECT_FALSE(picture.LoadJpegData(text, 0));
 }
 
 }  // namespace
