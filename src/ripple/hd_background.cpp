@@ -2,13 +2,48 @@
 
 #include <algorithm>
 
+#include "gfx/kldraw.h"
 #include "image/dib_image.h"
+#include "platform/pixel_layout.h"
+#include "platform/surface.h"
 #include "ripple/hd_pictures.h"
+#include "ripple/ripple_engine.h"
 
 namespace {
 
 std::uint32_t ToPixel(plat::ColorRef c) {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// The top 320 x 240 pixels of a 16-bit surface as a 24-bit picture, each channel widened by
+// repeating its top bits (as GDI reads a 16-bit surface).
+bool ReadObjectPicture(int object, DibImage& picture) {
+    if (object <= 0 || object >= kObjectCount || !objectTable[object].surface) return false;
+    plat::Surface* surface = objectTable[object].surface;
+    plat::SurfaceDesc format;
+    format.flags = plat::DDSD_PIXELFORMAT;
+    if (surface->GetSurfaceDesc(format) != plat::kOk) return false;
+    const plat::PixelLayout layout =
+        plat::PixelLayout::FromMasks(format.redMask, format.greenMask, format.blueMask);
+    plat::SurfaceDesc desc;
+    if (surface->Lock(desc, plat::DDLOCK_WAIT) != plat::kOk) return false;
+    const bool usable = desc.surface && desc.height >= kWaterHeight &&
+                        desc.pitch >= kWaterWidth * 2 &&
+                        picture.Allocate(kWaterWidth, kWaterHeight, 24, 0);
+    if (usable) {
+        for (int y = 0; y < kWaterHeight; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(desc.surface) + y * desc.pitch;
+            for (int x = 0; x < kWaterWidth; ++x) {
+                const auto pixel = static_cast<std::uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
+                PutPixel(picture.info, picture.bits, x, y,
+                         (static_cast<std::uint32_t>(layout.red.WidenRepeatOf(pixel)) << 16) |
+                             (static_cast<std::uint32_t>(layout.green.WidenRepeatOf(pixel)) << 8) |
+                             layout.blue.WidenRepeatOf(pixel));
+            }
+        }
+    }
+    surface->Unlock();
+    return usable;
 }
 
 }  // namespace
@@ -68,6 +103,30 @@ bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId) {
     const HdPictureData data = HdBuiltInPicture(bitmapId);
     DibImage picture;
     if (!data.data || !picture.LoadJpegData(data.data, data.size)) {
+        HdFillBackground(bg, width, height, 0);
+        return false;
+    }
+    return HdFitPicture(bg, width, height, picture, 0);
+}
+
+bool HdEngineBackground(HdBackground& bg, int width, int height) {
+    const CRippleEngine& e = RippleEngine;
+    if (e.state == 0) {
+        HdFillBackground(bg, width, height, 0);
+        return false;
+    }
+    if (e.state != 2) {
+        if (e.backgroundBitmap != 0) {
+            if (HdLoadBuiltIn(bg, width, height, e.backgroundBitmap)) return true;
+        } else if (e.backgroundPath.empty()) {
+            HdFillBackground(bg, width, height, e.backgroundFill);
+            return true;
+        } else if (HdLoadPicture(bg, width, height, e.backgroundPath, e.backgroundFill)) {
+            return true;
+        }
+    }
+    DibImage picture;
+    if (!ReadObjectPicture(e.backgroundObject, picture)) {
         HdFillBackground(bg, width, height, 0);
         return false;
     }

@@ -27,6 +27,11 @@ bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture, pl
 // fitted to width x height. False, with `bg` black, for an id without one (the caller then
 // enlarges the 320 x 240 bitmap) or a picture that cannot be decoded.
 bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId);
+// What the ready engine shows under its water, prepared at width x height: the large painting of
+// its built-in picture, the user's picture fitted over the fill colour, the fill alone, or the
+// 320 x 240 picture of its background object enlarged (the error picture, a built-in picture
+// without a painting). False when the engine is not ready or its background cannot be read.
+bool HdEngineBackground(HdBackground& bg, int width, int height);
 // The BMP, JPEG or GIF file at `path` fitted over `fill`; false, with `bg` the plain fill, when
 // it is of no known kind or cannot be read.
 bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& path,

@@ -23,6 +23,7 @@ struct SaverSettingsRecord {
     std::int32_t bkType = 0;      // 0 picture 140, 1 picture 141, 2 user's picture, 3 colour
     std::string bkImagePath;      // the user's picture file
     std::uint32_t bkColor = 0;    // 0x00BBGGRR
+    std::int32_t wQuality = 0;    // 0 the 320 x 240 water, 1 drawn at the output's resolution
     std::uint32_t TotalTime = 0;  // ms the water has been shown, over all runs
     std::uint32_t startTick = 0;  // not stored: tick count when the engine started, 0 if not
 };
@@ -138,6 +139,8 @@ inline constexpr SettingRow kSettingRows[] = {
     settings_rows::Colour("bkColor", &SaverSettingsRecord::bkColor, "--color", "'#RRGGBB'",
                           "the background colour, also around a picture",
                           "a colour written #RRGGBB"),
+    settings_rows::Choice("wQuality", &SaverSettingsRecord::wQuality, 0, 1, "--quality",
+                          "picture quality: 0 the standard 320x240, 1 high definition"),
     settings_rows::Counter("TotalTime", &SaverSettingsRecord::TotalTime),
 };
 inline constexpr int kSettingCount = static_cast<int>(sizeof kSettingRows / sizeof kSettingRows[0]);
@@ -179,9 +182,9 @@ void ClampSetting(const SettingRow& row, SaverSettingsRecord& s);
 // ClampSetting of the field's row, and the corrected value.
 std::int32_t ClampSetting(std::int32_t SaverSettingsRecord::*field, SaverSettingsRecord& s);
 
-// Reads the twelve stored values, each with its default, from the application's profile.
+// Reads every stored value, each with its default, from the application's profile.
 void LoadSettings();
-// Writes the eleven settings and accounts the run time into "TotalTime", all in one save.
+// Writes the settings and accounts the run time into "TotalTime", all in one save.
 // False when the store could not keep them (the store reports why where it can).
 bool SaveSettings();
 

@@ -24,8 +24,9 @@ const char kUsageHead[] =
     "                $XSCREENSAVER_WINDOW when it is set (an xscreensaver hack)\n"
     "  --window-id ID\n"
     "                draw the water into the X window ID (decimal or 0x hexadecimal)\n"
-    "  --snapshot OUT.bmp [--frames N] [--seed S]\n"
-    "                run the saver without a window and write its last frame to OUT.bmp\n"
+    "  --snapshot OUT.bmp [--frames N] [--seed S] [--size WxH]\n"
+    "                run the saver without a window and write its last frame to OUT.bmp,\n"
+    "                WxH pixels (320x240 unless given; the water keeps its 4:3 shape)\n"
     "\n"
     "Settings for this run only (the stored settings are left as they are):\n";
 const char kUsageTail[] =
@@ -91,6 +92,7 @@ std::string BuildUsage() {
 }
 
 constexpr long long kMaxFrames = 1000000;
+constexpr long long kMaxSnapshotSide = 8192;
 
 // Digits only, no sign or blank, at most `hi`.
 bool ParseCount(const std::string& text, long long lo, long long hi, long long& out) {
@@ -136,7 +138,7 @@ struct OptionSpec {
 const OptionSpec kOptions[] = {
     {"--help", Kind::kFlag},    {"--version", Kind::kFlag},    {"--window", Kind::kFlag},
     {"--root", Kind::kFlag},    {"--window-id", Kind::kValue}, {"--snapshot", Kind::kValue},
-    {"--frames", Kind::kValue}, {"--seed", Kind::kValue},
+    {"--frames", Kind::kValue}, {"--seed", Kind::kValue},      {"--size", Kind::kValue},
 };
 
 // An option by its name: the program's own (`row` left null) or a setting's (`row` set).
@@ -243,6 +245,17 @@ bool Apply(const std::string& name, const std::string& value, ProgramOptions& ou
         out.snapshot.seeded = true;
         out.snapshot.seed = static_cast<std::uint32_t>(n);
         seed = true;
+    } else if (name == "--size") {
+        const size_t x = value.find('x');
+        long long h = 0;
+        if (x == std::string::npos || !ParseCount(value.substr(0, x), 1, kMaxSnapshotSide, n) ||
+            !ParseCount(value.substr(x + 1), 1, kMaxSnapshotSide, h)) {
+            error = "--size needs a width and a height from 1 to 8192, written WxH";
+            return false;
+        }
+        out.snapshot.width = static_cast<int>(n);
+        out.snapshot.height = static_cast<int>(h);
+        out.snapshot.sized = true;
     }
     return true;
 }
@@ -339,8 +352,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         return true;
     }
-    if (frames || seed) {
-        error = std::string(frames ? "--frames" : "--seed") + " goes only with --snapshot";
+    if (frames || seed || out.snapshot.sized) {
+        error = std::string(frames ? "--frames"
+                            : seed ? "--seed"
+                                   : "--size") +
+                " goes only with --snapshot";
         return false;
     }
     if (hack) {

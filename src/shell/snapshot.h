@@ -7,8 +7,10 @@
 
 #include "settings/settings.h"
 
-// `wavelle --snapshot OUT.bmp [--frames N] [--seed S] [settings for the run]`: `argv` holds the
-// whole command line.
+// `wavelle --snapshot OUT.bmp [--frames N] [--seed S] [--size WxH] [settings for the run]`:
+// `argv` holds the whole command line. At another size than 320 x 240 the standard quality
+// shows each cell as a block of pixels, as a scaled screen does; the high definition draws the
+// water at that size.
 // 0 when the picture was written, 1 when the run or the file failed, 2 on a bad command line.
 // The settings are read, never saved.
 int RunSnapshotCommand(int argc, char** argv);
@@ -18,7 +20,9 @@ struct SnapshotOptions {
     int frames = 300;
     bool seeded = false;
     std::uint32_t seed = 0;
-    SettingsOverrides overrides;  // laid over the stored settings
+    int width = 320, height = 240;  // of the picture written
+    bool sized = false;             // --size was given
+    SettingsOverrides overrides;    // laid over the stored settings
 };
 
 // Reads the options of the command line; false (with a message in `error`) when they are wrong.

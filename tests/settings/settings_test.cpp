@@ -17,9 +17,9 @@ namespace {
 
 using testing_support::MemoryProfile;
 
-const std::vector<std::string> kElevenValues = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                                                "eBPS",   "eRandom",     "eCenter", "eCorner",
-                                                "bkType", "bkImagePath", "bkColor"};
+const std::vector<std::string> kStoredSettings = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
+                                                  "eBPS",   "eRandom",     "eCenter", "eCorner",
+                                                  "bkType", "bkImagePath", "bkColor", "wQuality"};
 
 class SettingsStore : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
     plat::FakeClock clock{5000};
 };
 
-TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheElevenValuesInOrder) {
+TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheStoredSettingsInOrder) {
     SaverSettings.eRandom = 7;  // whatever was in memory is replaced
     LoadSettings();
     EXPECT_EQ(SaverSettings.wLight, 0);
@@ -53,15 +53,15 @@ TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheElevenValuesInOr
 
     profile->sections.clear();
     SaveSettings();
-    EXPECT_EQ(profile->writes, kElevenValues);
+    EXPECT_EQ(profile->writes, kStoredSettings);
     for (const std::string& s : profile->sections) EXPECT_EQ(s, "Engine20");
 }
 
 TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
     const std::map<std::string, std::int32_t> stored = {
-        {"wLight", 7}, {"wFrameRate", 4}, {"wSmooth", 3},   {"wDecay", -1},
-        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},   {"eCorner", 5},  // all different
-        {"bkType", 2}, {"bkColor", -1},   {"TotalTime", -2}};
+        {"wLight", 7}, {"wFrameRate", 4}, {"wSmooth", 3},  {"wDecay", -1},
+        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},  {"eCorner", 5},  // all different
+        {"bkType", 2}, {"bkColor", -1},   {"wQuality", 1}, {"TotalTime", -2}};
     profile->ints = stored;
     profile->strings["bkImagePath"] = "/pictures/lake.jpg";
     LoadSettings();
@@ -73,6 +73,7 @@ TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
     EXPECT_EQ(SaverSettings.bkImagePath, "/pictures/lake.jpg");
     EXPECT_EQ(SaverSettings.bkColor, 0xFFFFFFFFu);
     EXPECT_EQ(SaverSettings.TotalTime, 0xFFFFFFFEu);
+    EXPECT_EQ(SaverSettings.wQuality, 1);
 
     profile->ints.clear();
     profile->strings.clear();
@@ -111,7 +112,7 @@ TEST_F(SettingsStore, TotalTimeCountsOnlyAStartedEngineWithUnsignedWrap) {
             EXPECT_EQ(static_cast<std::uint32_t>(profile->ints["TotalTime"]), c.expected) << c.what;
             EXPECT_EQ(profile->writes.back(), "TotalTime") << c.what;
         }
-        EXPECT_EQ(profile->writes.size(), kElevenValues.size() + (c.written ? 1 : 0)) << c.what;
+        EXPECT_EQ(profile->writes.size(), kStoredSettings.size() + (c.written ? 1 : 0)) << c.what;
     }
 }
 
@@ -152,7 +153,7 @@ TEST_F(SettingsStore, SettingsForOneRunAreUsedButOnlyTheRunTimeIsWritten) {
     // Without them a run stores everything again.
     profile->writes.clear();
     SaveSettings();
-    EXPECT_EQ(profile->writes.size(), kElevenValues.size() + 1);
+    EXPECT_EQ(profile->writes.size(), kStoredSettings.size() + 1);
 }
 
 TEST_F(SettingsStore, WithoutAProfileLoadAndSaveChangeNothing) {

@@ -93,11 +93,11 @@ protected:
     plat::FakeClock clock{1000};
 };
 
-const std::vector<std::string> kElevenValues = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                                                "eBPS",   "eRandom",     "eCenter", "eCorner",
-                                                "bkType", "bkImagePath", "bkColor"};
+const std::vector<std::string> kStoredSettings = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
+                                                  "eBPS",   "eRandom",     "eCenter", "eCorner",
+                                                  "bkType", "bkImagePath", "bkColor", "wQuality"};
 
-TEST_F(IniProfile, FirstRunThenSaveCreatesTheFileWithTheElevenValuesInOrder) {
+TEST_F(IniProfile, FirstRunThenSaveCreatesTheFileWithTheStoredSettingsInOrder) {
     UseAppProfile();
     LoadSettings();
     EXPECT_EQ(SaverSettings.eRandom, 1);
@@ -108,7 +108,7 @@ TEST_F(IniProfile, FirstRunThenSaveCreatesTheFileWithTheElevenValuesInOrder) {
     SaveSettings();  // a configuration run: the engine never started
     ASSERT_TRUE(fs::exists(iniPath));
     const std::string text = ReadFile(iniPath);
-    EXPECT_EQ(KeysInFile(text), kElevenValues);
+    EXPECT_EQ(KeysInFile(text), kStoredSettings);
     EXPECT_EQ(text.find("TotalTime"), std::string::npos);
     EXPECT_NE(text.find("eRandom=1\n"), std::string::npos);
     // Nothing but the file is left in its directory.

@@ -78,11 +78,11 @@ protected:
     plat::FakeClock clock{1000};
 };
 
-const char* const kElevenValues[] = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                                     "eBPS",   "eRandom",     "eCenter", "eCorner",
-                                     "bkType", "bkImagePath", "bkColor"};
+const char* const kStoredSettings[] = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
+                                       "eBPS",   "eRandom",     "eCenter", "eCorner",
+                                       "bkType", "bkImagePath", "bkColor", "wQuality"};
 
-TEST_F(RegistryProfile, FirstRunThenConfigurationSaveCreatesTheElevenValues) {
+TEST_F(RegistryProfile, FirstRunThenConfigurationSaveCreatesTheStoredSettings) {
     LoadSettings();
     EXPECT_EQ(SaverSettings.eRandom, 1);
     EXPECT_EQ(SaverSettings.bkType, 0);
@@ -90,7 +90,7 @@ TEST_F(RegistryProfile, FirstRunThenConfigurationSaveCreatesTheElevenValues) {
     EXPECT_EQ(SaverSettings.TotalTime, 0u);
 
     SaveSettings();  // the engine never started
-    for (const char* name : kElevenValues) {
+    for (const char* name : kStoredSettings) {
         const RawValue v = QueryRaw(name);
         ASSERT_TRUE(v.exists) << name;
         const bool isPath = std::string(name) == "bkImagePath";

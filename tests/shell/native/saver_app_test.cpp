@@ -81,14 +81,14 @@ protected:
 
 // The configure mode ("wavelle", "wavelle /c") opens the GTK dialog: its runs, with and without
 // a display, are those of tests/e2e/linux_config.sh and tests/config_ui/native.
-TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheElevenSettingsOnce) {
+TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheSettingsOnce) {
     for (const char* line : {"wavelle /a 5678", "wavelle /x", "wavelle -"}) {
         unlink(IniPath().c_str());
         EXPECT_FALSE(Start(line)) << line;
         const std::string ini = Ini();
         for (const char* key :
              {"wLight=", "wFrameRate=", "wSmooth=", "wDecay=", "eBPS=", "eRandom=", "eCenter=",
-              "eCorner=", "bkType=", "bkImagePath=", "bkColor="}) {
+              "eCorner=", "bkType=", "bkImagePath=", "bkColor=", "wQuality="}) {
             EXPECT_NE(ini.find(key), std::string::npos) << line << ": " << key;
         }
         EXPECT_EQ(ini.find("TotalTime"), std::string::npos) << line;

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/profile_store.h"
+#include "ripple/hd_background.h"
+#include "ripple/hd_draw.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/tasks.h"
@@ -104,6 +106,14 @@ TEST_F(SnapshotTest, CommandLine) {
         {{"--snapshot", "a.bmp", "--seed", "-1"}, false, 0, false, 0},
         {{"--snapshot", "a.bmp", "--seed", "4294967296"}, false, 0, false, 0},
         {{"--snapshot", "a.bmp", "--window"}, false, 0, false, 0},
+        {{"--snapshot", "a.bmp", "--size", "1920x1080"}, true, 300, false, 0},
+        {{"--snapshot", "a.bmp", "--size", "1x8192", "--quality", "1"}, true, 300, false, 0},
+        {{"--size", "640x480"}, false, 0, false, 0},
+        {{"--snapshot", "a.bmp", "--size", "0x240"}, false, 0, false, 0},
+        {{"--snapshot", "a.bmp", "--size", "8193x240"}, false, 0, false, 0},
+        {{"--snapshot", "a.bmp", "--size", "640"}, false, 0, false, 0},
+        {{"--snapshot", "a.bmp", "--size", "640x"}, false, 0, false, 0},
+        {{"--snapshot", "a.bmp", "--quality", "2"}, false, 0, false, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -186,6 +196,138 @@ TEST_F(SnapshotTest, FrequentDropsAtFixedPointsStayBounded) {
             highest = std::max<std::int64_t>(highest, h < 0 ? -std::int64_t{h} : h);
     EXPECT_GT(highest, 0);
     EXPECT_LT(highest, 1 << 20);
+}
+
+// A 24-bit BMP file's pixels, top row first, as 0x00RRGGBB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+Picture ReadBmp(const std::string& path) {
+    const std::string b = ReadAll(path);
+    Picture p;
+    if (b.size() < 54) return p;
+    p.width = static_cast<int>(Le32(b, 18));
+    p.height = static_cast<int>(Le32(b, 22));
+    const size_t rowBytes = (static_cast<size_t>(p.width) * 3 + 3) & ~size_t{3};
+    if (b.size() < 54 + rowBytes * p.height) return Picture();
+    for (int y = 0; y < p.height; ++y) {
+        const size_t row = 54 + rowBytes * (p.height - 1 - y);
+        for (int x = 0; x < p.width; ++x) {
+            const auto byte = [&](int i) {
+                return static_cast<std::uint32_t>(static_cast<unsigned char>(b[row + 3 * x + i]));
+            };
+            p.pixels.push_back(byte(2) << 16 | byte(1) << 8 | byte(0));
+        }
+    }
+    return p;
+}
+
+// The high definition only draws the water differently: the heights after the same frames of
+// the same seed are those of the standard quality.
+TEST_F(SnapshotTest, BothQualitiesMoveTheWaterAlike) {
+    const char* const settings[] = {
+        "wLight=0\nwSmooth=0\neBPS=0\n",
+        "wLight=3\nwSmooth=1\nwDecay=2\neBPS=1\neCenter=1\n",
+        "wLight=1\nwSmooth=4\nwDecay=4\neBPS=4\neCorner=1\neRandom=0\n",
+    };
+    for (const char* s : settings) {
+        WriteIni(std::string("[Engine20]\nbkType=3\n") + s);
+        ASSERT_EQ(Run({"--snapshot", Out("standard.bmp"), "--frames", "90", "--seed", "3"}), 0);
+        const std::vector<std::int32_t> standard(RippleEngine.height[0],
+                                                 RippleEngine.height[0] + 2 * kFieldCells);
+        const int current = RippleEngine.current;
+        ASSERT_EQ(Run({"--snapshot", Out("high.bmp"), "--frames", "90", "--seed", "3", "--quality",
+                       "1", "--size", "640x480"}),
+                  0);
+        EXPECT_EQ(RippleEngine.current, current) << s;
+        EXPECT_TRUE(std::equal(standard.begin(), standard.end(), RippleEngine.height[0])) << s;
+    }
+}
+
+// Aligned 4 x 4 blocks of one colour in the water area: each cell of the standard quality is a
+// block of 4.5 x 4.5 pixels at 1920 x 1080, so many of them are; the high definition has them
+// only where the picture itself is flat (measured with drops at the centre: 23.1 % against
+// 1.8 %; with drops at random: 36.6 % against 5.6 %).
+int FlatBlocks(const Picture& p, const HdGeometry& g) {
+    int flat = 0;
+    for (int y = g.top; y + 4 <= g.top + g.waterHeight; y += 4)
+        for (int x = g.left; x + 4 <= g.left + g.waterWidth; x += 4) {
+            bool same = true;
+            for (int j = 0; j < 4 && same; ++j)
+                for (int i = 0; i < 4 && same; ++i) same = p.At(x + i, y + j) == p.At(x, y);
+            flat += same;
+        }
+    return flat;
+}
+
+TEST_F(SnapshotTest, HighDefinitionIsSharpAndCalmWaterIsItsBackground) {
+    const HdGeometry g = HdFit(1920, 1080);
+    const int blocks = (g.waterWidth / 4) * (g.waterHeight / 4);
+    WriteIni("[Engine20]\nbkType=0\neCenter=1\neBPS=1\n");
+    const std::string standard = Out("standard.bmp"), high = Out("high.bmp");
+    ASSERT_EQ(
+        Run({"--snapshot", standard, "--frames", "120", "--seed", "5", "--size", "1920x1080"}), 0);
+    ASSERT_EQ(Run({"--snapshot", high, "--frames", "120", "--seed", "5", "--size", "1920x1080",
+                   "--quality", "1"}),
+              0);
+    const Picture s = ReadBmp(standard), h = ReadBmp(high);
+    ASSERT_EQ(s.width, 1920);
+    ASSERT_EQ(h.height, 1080);
+    const int flatStandard = FlatBlocks(s, g), flatHigh = FlatBlocks(h, g);
+    std::printf("flat 4x4 blocks of %d: standard %d, high definition %d\n", blocks, flatStandard,
+                flatHigh);
+    EXPECT_GT(flatStandard * 5, blocks);
+    EXPECT_LT(flatHigh * 8, flatStandard);
+    // The bars are black in both.
+    for (int y : {0, 539, 1079})
+        for (int x : {0, g.left - 1, g.left + g.waterWidth, 1919}) {
+            EXPECT_EQ(s.At(x, y), 0u) << x << "," << y;
+            EXPECT_EQ(h.At(x, y), 0u) << x << "," << y;
+        }
+
+    // No drops: the water shows the background prepared at the water's size, pixel for pixel.
+    WriteIni("[Engine20]\nbkType=0\neRandom=0\n");
+    const std::string still = Out("still.bmp");
+    ASSERT_EQ(Run({"--snapshot", still, "--frames", "10", "--size", "1920x1080", "--quality", "1"}),
+              0);
+    const Picture calm = ReadBmp(still);
+    HdBackground background;
+    ASSERT_TRUE(HdLoadBuiltIn(background, g.waterWidth, g.waterHeight, 140));
+    ASSERT_EQ(calm.width, 1920);
+    for (int y = 0; y < g.waterHeight; ++y)
+        for (int x = 0; x < g.waterWidth; ++x)
+            ASSERT_EQ(calm.At(g.left + x, g.top + y), background.Row(y)[x]) << x << "," << y;
+}
+
+// A quality outside 0..1 reads as the standard one, as a settings file without it does.
+TEST_F(SnapshotTest, AnUnknownQualityIsTheStandardOne) {
+    std::string pictures[3];
+    const char* const lines[] = {"", "wQuality=7\n", "wQuality=-1\n"};
+    for (int i = 0; i < 3; ++i) {
+        WriteIni(std::string("[Engine20]\nbkType=1\neCenter=1\n") + lines[i]);
+        const std::string out = Out("q" + std::to_string(i) + ".bmp");
+        ASSERT_EQ(Run({"--snapshot", out, "--frames", "30", "--seed", "2"}), 0);
+        pictures[i] = ReadAll(out);
+    }
+    EXPECT_EQ(pictures[0].size(), 54u + 320u * 240u * 3u);
+    EXPECT_EQ(pictures[1], pictures[0]);
+    EXPECT_EQ(pictures[2], pictures[0]);
+}
+
+// A picture that cannot be read shows the error picture, enlarged, in high definition too.
+TEST_F(SnapshotTest, HighDefinitionOverTheErrorPicture) {
+    WriteIni("[Engine20]\nbkType=2\nbkImagePath=" + dir_ + "/missing.jpg\neRandom=0\n");
+    const std::string standard = Out("standard.bmp"), high = Out("high.bmp");
+    ASSERT_EQ(Run({"--snapshot", standard, "--frames", "3"}), 0);
+    ASSERT_EQ(Run({"--snapshot", high, "--frames", "3", "--size", "640x480", "--quality", "1"}), 0);
+    const Picture s = ReadBmp(standard), h = ReadBmp(high);
+    ASSERT_EQ(h.width, 640);
+    // Every second pixel of the enlarged picture falls on a pixel of the original.
+    for (int y = 0; y < 240; y += 17)
+        for (int x = 0; x < 320; x += 13)
+            ASSERT_EQ(h.At(2 * x, 2 * y), s.At(x, y)) << x << "," << y;
 }
 
 TEST_F(SnapshotTest, AnUnwritableFileFails) {
