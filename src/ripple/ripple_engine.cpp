@@ -90,6 +90,7 @@ bool CRippleEngine::Setup(const RippleSetup& s) {
 
     current = 0;
     calming = false;
+    weakestDecayShift = 31;
     std::memset(height, 0, sizeof height);
     if (state == 0) state = 1;
     return true;
@@ -150,6 +151,7 @@ void CRippleEngine::Pass() {
     // Shift counts are taken modulo 32, as the processor's shift instructions do.
     a.refract = refractShift & 31;
     a.decay = decayShift & 31;
+    if (a.decay > weakestDecayShift) a.decay = weakestDecayShift;
     if (calming && a.decay > kCalmingDecayShift) a.decay = kCalmingDecayShift;
     a.glossMask = glossMask;
     a.redShift = pixelFormat.redShift;
@@ -164,9 +166,17 @@ void CRippleEngine::Pass() {
     // neighbours. With many bursts per frame and weak damping that feeds on itself and the
     // heights grow without bound. Once they leave their normal range, damp strongly until the
     // water is calm again; runs that stay in range never get here.
-    if (heights & kWaterBeyondRange)
+    //
+    // Calming alone does not cure it: the same drops build the same wave again within a few
+    // dozen passes, and the water spends its time between the two limits, far beyond what it
+    // looks like in any normal run. So each time the range is left the run's own damping also
+    // becomes one step stronger, for the rest of the run, until it is strong enough to hold
+    // these drops in range (for every setting a few steps do).
+    if (heights & kWaterBeyondRange) {
+        if (!calming && a.decay > kCalmingDecayShift) weakestDecayShift = a.decay - 1;
         calming = true;
-    else if (!(heights & kWaterAboveCalm))
+    } else if (!(heights & kWaterAboveCalm)) {
         calming = false;
+    }
     // The background lock is released before the target's, in reverse order of taking.
 }

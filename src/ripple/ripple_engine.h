@@ -61,6 +61,9 @@ public:
     int current = 0;  // index of the work field
     // True while the water calms down after its heights left their normal range (see Pass).
     bool calming = false;
+    // The weakest damping (largest shift) this run may use: 31 until its heights first leave
+    // their normal range, one step stronger each time they do (see Pass).
+    int weakestDecayShift = 31;
     std::int32_t height[2][kFieldCells] = {};
     int backgroundObject = -1;
     int targetObject = -1;

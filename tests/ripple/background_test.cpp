@@ -155,10 +155,15 @@ TEST_F(BackgroundTest, SetupMakesTheTargetItsLayerAndAReadyEngine) {
     EXPECT_EQ(l.srcBottom - l.srcTop, 240);
     EXPECT_NE(RippleEngine.targetObject, RippleEngine.backgroundObject);
 
+    // A new run starts without the calming and the stronger damping of an earlier runaway.
+    RippleEngine.calming = true;
+    RippleEngine.weakestDecayShift = 4;
     s.refractShift = -5;
     s.glossMask = 0;
     ASSERT_TRUE(RippleEngine.Setup(s));
     EXPECT_EQ(RippleEngine.refractShift, 1);
+    EXPECT_FALSE(RippleEngine.calming);
+    EXPECT_EQ(RippleEngine.weakestDecayShift, 31);
     EXPECT_TRUE(RippleEngine.render == &CRippleEngine::RenderPlain);
 }
 

@@ -290,6 +290,7 @@ TEST(RippleCalmingTest, HeightsBeyondTheRangeAreDampedUntilCalm) {
     E().RenderPlain();
     EXPECT_EQ(Latest(50, 50), 65536);
     EXPECT_FALSE(E().calming);
+    EXPECT_EQ(E().weakestDecayShift, 31);
 
     EngineOnMemory again(kLayouts[0]);
     E().decayShift = 31;
@@ -301,17 +302,71 @@ TEST(RippleCalmingTest, HeightsBeyondTheRangeAreDampedUntilCalm) {
     Work(250, 200) = -1000;
     E().RenderPlain();
     EXPECT_EQ(Latest(250, 200), 1000 - (1000 >> 2));
-    // Calm again within a few dozen passes, and the configured damping is back.
+    // Calm again within a few dozen passes.
     int passes = 0;
     while (E().calming && passes < 100) {
         E().RenderPlain();
         ++passes;
     }
     EXPECT_FALSE(E().calming) << passes;
+}
+
+// What one pass does to a lone old height of -4096 far from everything, on zero water that the
+// pass before has found calm: 4096 less its damping.
+std::int32_t DampedProbe() {
     std::memset(E().height, 0, sizeof E().height);
-    Work(250, 200) = -1000;
     E().RenderPlain();
-    EXPECT_EQ(Latest(250, 200), 1000);
+    EXPECT_FALSE(E().calming);
+    Work(250, 200) = -4096;
+    E().RenderPlain();
+    return Latest(250, 200);
+}
+
+// Leaves the range once: a lone cell that comes back as 100,000 less its damping.
+void LeaveTheRange() {
+    Work(50, 50) = -100000;
+    E().RenderPlain();
+    EXPECT_TRUE(E().calming);
+}
+
+// Each time the heights leave their range, the run's damping becomes one step stronger for the
+// rest of the run, down to the calming shift and never below it; staying out of range while
+// calming is one runaway, not several. The configured damping itself is kept.
+TEST(RippleCalmingTest, EachRunawayMakesTheRunsDampingOneStepStronger) {
+    EngineOnMemory rig(kLayouts[0]);
+    E().decayShift = 10;
+    EXPECT_EQ(DampedProbe(), 4096 - (4096 >> 10));
+    LeaveTheRange();
+    EXPECT_EQ(E().weakestDecayShift, 9);
+    LeaveTheRange();  // still calming: the same runaway
+    EXPECT_EQ(E().weakestDecayShift, 9);
+    EXPECT_EQ(DampedProbe(), 4096 - (4096 >> 9));
+    for (int shift = 8; shift >= 2; --shift) {
+        LeaveTheRange();
+        EXPECT_EQ(DampedProbe(), 4096 - (4096 >> shift)) << shift;
+    }
+    LeaveTheRange();
+    EXPECT_EQ(E().weakestDecayShift, 2);
+    EXPECT_EQ(DampedProbe(), 4096 - (4096 >> 2));
+    EXPECT_EQ(E().decayShift, 10);
+
+    // Damping as strong as the calming one or stronger is not changed by a runaway.
+    for (int shift : {2, 1}) {
+        EngineOnMemory weak(kLayouts[0]);
+        E().decayShift = shift;
+        Work(50, 50) = -(1 << 30);
+        E().RenderPlain();
+        EXPECT_TRUE(E().calming) << shift;
+        EXPECT_EQ(E().weakestDecayShift, 31) << shift;
+        EXPECT_EQ(DampedProbe(), 4096 - (4096 >> shift)) << shift;
+    }
+    // The run's limit only ever makes the damping stronger: a configured damping stronger than
+    // the limit is used as it is.
+    EngineOnMemory later(kLayouts[0]);
+    E().decayShift = 10;
+    LeaveTheRange();
+    E().decayShift = 4;
+    EXPECT_EQ(DampedProbe(), 4096 - (4096 >> 4));
 }
 
 }  // namespace

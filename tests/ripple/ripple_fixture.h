@@ -126,6 +126,7 @@ public:
         e.refractShift = 7;
         e.decayShift = 6;
         e.calming = false;
+        e.weakestDecayShift = 31;
         // The background is the test's own: no restore of an earlier test asks to redraw it.
         e.backgroundRestores = klDrawRestoreCount;
         e.state = 1;
@@ -139,6 +140,7 @@ public:
         std::memset(e.height, 0, sizeof e.height);
         e.current = 0;
         e.calming = false;
+        e.weakestDecayShift = 31;
         e.targetObject = -1;
         e.backgroundObject = -1;
         e.layer = nullptr;
