@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ripple/ripple_engine.h"
@@ -332,6 +333,92 @@ TEST(WaterPassTest, RightAndLowerNeighboursAreReadBeforeTheyAreOverwritten) {
                                       &s.background[100 * 640 + 2 * (x - 1)], 2),
                           0)
                     << x;
+            }
+        }
+    }
+}
+
+// The report on the heights at and around each limit, from every path including the reference:
+// a lone new height n on calm water (h(t) zero, the cell's old value -n, no damping of it), in
+// every lane of a group, at the row ends and on the first and last rows, both signs; and two
+// heights of opposite signs, the report being the union of what each gives.
+TEST(WaterPassTest, EveryPathReportsTheLimitsAlike) {
+    const std::int32_t kRange = kWaterRangeLimit, kCalm = kWaterCalmLimit;
+    const struct {
+        std::int32_t n;
+        int report;
+    } kCases[] = {
+        {0, 0},
+        {kCalm - 1, 0},
+        {kCalm, 0},
+        {kCalm + 1, kWaterAboveCalm},
+        {-kCalm, 0},
+        {-kCalm - 1, kWaterAboveCalm},
+        {kRange - 1, kWaterAboveCalm},
+        {kRange, kWaterAboveCalm},
+        {kRange + 1, kWaterAboveCalm | kWaterBeyondRange},
+        {-kRange, kWaterAboveCalm},
+        {-kRange - 1, kWaterAboveCalm | kWaterBeyondRange},
+        {kMax, kWaterAboveCalm | kWaterBeyondRange},
+        {kMin + 1, kWaterAboveCalm | kWaterBeyondRange},
+    };
+    int count = 0;
+    const WaterPath* paths = WaterPathsAvailable(count);
+    Noise rng(11);
+    PassState s = MakeState(kGeometries[0], Heights::kZero, rng);
+    // Decay 31 leaves a non-negative n as it is and adds 1 to a negative one.
+    const auto oldValue = [](std::int32_t n) {
+        const std::uint32_t u = static_cast<std::uint32_t>(n);
+        return static_cast<std::int32_t>(n >= 0 ? 0u - u : 1u - u);
+    };
+    const int kColumns[] = {0, 3, 4, 7, 8, 13, 159, 316, 319};
+    const int kRows[] = {0, 120, 239};
+    for (const auto& c : kCases) {
+        for (int y : kRows) {
+            for (int x : kColumns) {
+                const int cell = CRippleEngine::Cell(x, y);
+                for (int p = 0; p < count; ++p) {
+                    for (bool gloss : {false, true}) {
+                        s.work[cell] = oldValue(c.n);
+                        const int report = (gloss ? paths[p].gloss : paths[p].plain)(
+                            s.Args(240, 7, 31, gloss ? 7 : 0, kShifts[0]));
+                        ASSERT_EQ(s.work[cell], c.n) << paths[p].name;
+                        ASSERT_EQ(report, c.report)
+                            << paths[p].name << (gloss ? " gloss" : " plain") << ", n " << c.n
+                            << " at " << x << "," << y;
+                        s.work[cell] = 0;
+                    }
+                }
+            }
+        }
+    }
+    // One height just within a limit and one just beyond the other, far apart or side by side.
+    const struct {
+        std::int32_t a, b;
+        int report;
+    } kPairs[] = {
+        {kCalm, -kCalm, 0},
+        {kCalm + 1, -kCalm, kWaterAboveCalm},
+        {kCalm, -kCalm - 1, kWaterAboveCalm},
+        {kRange, -kRange - 1, kWaterAboveCalm | kWaterBeyondRange},
+        {kRange + 1, -kCalm, kWaterAboveCalm | kWaterBeyondRange},
+        {-kRange, kRange, kWaterAboveCalm},
+    };
+    for (const auto& pair : kPairs) {
+        for (const auto& at :
+             {std::pair<int, int>{CRippleEngine::Cell(2, 0), CRippleEngine::Cell(3, 0)},
+              {CRippleEngine::Cell(300, 5), CRippleEngine::Cell(9, 230)}}) {
+            for (int p = 0; p < count; ++p) {
+                for (bool gloss : {false, true}) {
+                    s.work[at.first] = oldValue(pair.a);
+                    s.work[at.second] = oldValue(pair.b);
+                    const int report = (gloss ? paths[p].gloss : paths[p].plain)(
+                        s.Args(240, 7, 31, gloss ? 5 : 0, kShifts[0]));
+                    ASSERT_EQ(report, pair.report)
+                        << paths[p].name << ", " << pair.a << " and " << pair.b;
+                    s.work[at.first] = 0;
+                    s.work[at.second] = 0;
+                }
             }
         }
     }
