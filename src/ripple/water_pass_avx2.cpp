@@ -41,6 +41,16 @@ constexpr int W = kFieldStride;
 constexpr int kSumLead = 8;
 constexpr int kSumColumns = kSumLead + kWaterWidth + kSumLead;
 
+// This path's instruction set, for what the paths share (water_pass_pixels.h).
+struct Avx2 {
+    // The calm cells are blended in with one instruction.
+    static constexpr bool kBlend = true;
+    // The pass; kMask < 0: the plain pass, otherwise the gloss pass with that gloss mask, by
+    // bytes or by shifts.
+    template <int kMask, bool kBytes>
+    WAVELLE_AVX2 static int Pass(const WaterPassArgs& a);
+};
+
 WAVELLE_AVX2 inline __m256i Load(const std::int32_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -62,10 +72,8 @@ WAVELLE_AVX2 inline void ColumnSums(const std::int32_t* row, int i, std::int32_t
     Store(farSums + i, Add(Load(p - 2 * W), Load(p + 2 * W)));
 }
 
-// kMask < 0: the plain pass; otherwise the gloss pass with that gloss mask, by bytes or by
-// shifts.
 template <int kMask, bool kBytes>
-WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
+WAVELLE_AVX2 int Avx2::Pass(const WaterPassArgs& a) {
     constexpr bool kGloss = kMask >= 0;
     constexpr int kGlossMask = kGloss ? kMask : 0;
     const GlossSetup gloss = MakeGlossSetup<kGlossMask>(a);
@@ -147,23 +155,7 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
                     _mm_packs_epi32(_mm256_castsi256_si128(n), _mm256_extracti128_si256(n, 1)));
             }
         }
-        // The pixels of the row, from the offsets found. Apart from the heights, each group's
-        // chain of work stays short and the groups overlap. Eight loads of 16 bits, put together
-        // in general registers: on the processors at hand they beat a gather.
-        for (int x = 0; x < kWaterWidth; x += 8) {
-            const EightPixels px = FetchPixels(bg, rowSources + x);
-            std::uint8_t* out = outRow + 2 * x;
-            if (!kGloss) {
-                std::memcpy(out, &px.low, 8);
-                std::memcpy(out + 8, &px.high, 8);
-                continue;
-            }
-            const __m128i pixel =
-                _mm_set_epi64x(static_cast<long long>(px.high), static_cast<long long>(px.low));
-            const __m128i n16 = _mm_load_si128(reinterpret_cast<const __m128i*>(rowHeights + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                             GlossPixels<kGlossMask, kBytes, true>(pixel, n16, gloss));
-        }
+        RowPixels<Avx2, kMask, kBytes>(bg, rowSources, rowHeights, outRow, gloss);
         prevRow += W;
         workRow += W;
         outRow += a.targetPitch;
@@ -179,42 +171,10 @@ WAVELLE_AVX2 int Avx2Pass(const WaterPassArgs& a) {
            (_mm256_testz_si256(aboveCalm, aboveCalm) ? 0 : kWaterAboveCalm);
 }
 
-template <int kMask>
-int GlossPass(const WaterPassArgs& a) {
-    return GlossFitsBytes(a) ? Avx2Pass<kMask, true>(a) : Avx2Pass<kMask, false>(a);
-}
-
-int GlossAvx2(const WaterPassArgs& a) {
-    if (!WaterFitsVectorPaths(a)) return WaterGlossReference(a);
-    switch (a.glossMask & 7) {
-        case 0:
-            return GlossPass<0>(a);
-        case 1:
-            return GlossPass<1>(a);
-        case 2:
-            return GlossPass<2>(a);
-        case 3:
-            return GlossPass<3>(a);
-        case 4:
-            return GlossPass<4>(a);
-        case 5:
-            return GlossPass<5>(a);
-        case 6:
-            return GlossPass<6>(a);
-        default:
-            return GlossPass<7>(a);
-    }
-}
-
-int PlainAvx2(const WaterPassArgs& a) {
-    if (!WaterFitsVectorPaths(a)) return WaterPlainReference(a);
-    return Avx2Pass<-1, true>(a);
-}
-
 }  // namespace
 
 WaterPath WaterPathAvx2() {
-    return {"avx2", GlossAvx2, PlainAvx2};
+    return {"avx2", WaterEntries<Avx2>::Gloss, WaterEntries<Avx2>::Plain};
 }
 
 #else

@@ -1,7 +1,8 @@
-// The pixel half of the water pass, shared by the vector paths: fetching eight source pixels and
-// glossing them in 16-bit lanes. Each path includes this inside its own file after defining
+// What the vector paths of the water pass share: the pixel half (fetching eight source pixels and
+// glossing them in 16-bit lanes, a row at a time) and the entry points that pick a path's pass for
+// the gloss mask and the pixel layout. Each path includes this inside its own file after defining
 // WAVELLE_WATER_TARGET as its target attribute, so that every function here is compiled for that
-// path's instructions; all of it has internal linkage.
+// path's instructions and inlined into its pass; all of it has internal linkage.
 #pragma once
 
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ripple/ripple_engine.h"
 #include "ripple/water_pass.h"
 
 namespace {
@@ -165,5 +167,71 @@ WAVELLE_WATER_TARGET inline __m128i GlossPixels(__m128i pixel, __m128i n16, cons
         return _mm_or_si128(_mm_and_si128(calm, pixel), _mm_andnot_si128(calm, out));
     }
 }
+
+// The pixels of one row, from the source offsets and (with gloss) the new heights, saturated to
+// 16 bits, that the path's height loop left for it. Apart from the heights, each group's chain
+// of work stays short and the groups overlap. Eight loads of 16 bits, put together in general
+// registers: on the processors at hand they beat a gather. kMask < 0: the plain pass.
+template <class Isa, int kMask, bool kBytes>
+WAVELLE_WATER_TARGET __attribute__((always_inline)) inline void RowPixels(
+    const std::uint8_t* bg, const std::uint32_t* sources, const std::int16_t* heights,
+    std::uint8_t* outRow, const GlossSetup& gloss) {
+    constexpr bool kGloss = kMask >= 0;
+    constexpr int kGlossMask = kGloss ? kMask : 0;
+    for (int x = 0; x < kWaterWidth; x += 8) {
+        const EightPixels px = FetchPixels(bg, sources + x);
+        std::uint8_t* out = outRow + 2 * x;
+        if (!kGloss) {
+            std::memcpy(out, &px.low, 8);
+            std::memcpy(out + 8, &px.high, 8);
+            continue;
+        }
+        const __m128i pixel =
+            _mm_set_epi64x(static_cast<long long>(px.high), static_cast<long long>(px.low));
+        const __m128i n16 = _mm_load_si128(reinterpret_cast<const __m128i*>(heights + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         GlossPixels<kGlossMask, kBytes, Isa::kBlend>(pixel, n16, gloss));
+    }
+}
+
+// The entry points of a path whose instruction set `Isa` offers its pass as
+// `Isa::Pass<kMask, kBytes>` (kMask < 0: plain; kBytes: the gloss by bytes). The gloss mask and
+// the way to gloss are chosen once per pass; geometries whose offsets do not fit 32-bit lanes
+// take the reference.
+template <class Isa>
+struct WaterEntries {
+    template <int kMask>
+    static int GlossWith(const WaterPassArgs& a) {
+        return GlossFitsBytes(a) ? Isa::template Pass<kMask, true>(a)
+                                 : Isa::template Pass<kMask, false>(a);
+    }
+
+    static int Gloss(const WaterPassArgs& a) {
+        if (!WaterFitsVectorPaths(a)) return WaterGlossReference(a);
+        switch (a.glossMask & 7) {
+            case 0:
+                return GlossWith<0>(a);
+            case 1:
+                return GlossWith<1>(a);
+            case 2:
+                return GlossWith<2>(a);
+            case 3:
+                return GlossWith<3>(a);
+            case 4:
+                return GlossWith<4>(a);
+            case 5:
+                return GlossWith<5>(a);
+            case 6:
+                return GlossWith<6>(a);
+            default:
+                return GlossWith<7>(a);
+        }
+    }
+
+    static int Plain(const WaterPassArgs& a) {
+        if (!WaterFitsVectorPaths(a)) return WaterPlainReference(a);
+        return Isa::template Pass<-1, true>(a);
+    }
+};
 
 }  // namespace

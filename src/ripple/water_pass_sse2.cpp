@@ -27,6 +27,16 @@ constexpr int W = kFieldStride;
 constexpr int kSumLead = 8;
 constexpr int kSumColumns = kSumLead + kWaterWidth + kSumLead;
 
+// This path's instruction set, for what the paths share (water_pass_pixels.h).
+struct Sse2 {
+    // SSE2 has no blend: the calm cells are put back with masks.
+    static constexpr bool kBlend = false;
+    // The pass; kMask < 0: the plain pass, otherwise the gloss pass with that gloss mask, by
+    // bytes or by shifts.
+    template <int kMask, bool kBytes>
+    WAVELLE_SSE2 static int Pass(const WaterPassArgs& a);
+};
+
 WAVELLE_SSE2 inline __m128i Load(const std::int32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -88,7 +98,7 @@ WAVELLE_SSE2 inline __m128i Offsets(const Four& c, __m128i here, __m128i pitch, 
 }
 
 template <int kMask, bool kBytes>
-WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
+WAVELLE_SSE2 int Sse2::Pass(const WaterPassArgs& a) {
     constexpr bool kGloss = kMask >= 0;
     constexpr int kGlossMask = kGloss ? kMask : 0;
     const GlossSetup gloss = MakeGlossSetup<kGlossMask>(a);
@@ -170,21 +180,7 @@ WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
                                 _mm_packs_epi32(lo.n, hi.n));
             }
         }
-        // The pixels of the row, from the offsets found, as in the AVX2 path.
-        for (int x = 0; x < kWaterWidth; x += 8) {
-            const EightPixels px = FetchPixels(bg, rowSources + x);
-            std::uint8_t* out = outRow + 2 * x;
-            if (!kGloss) {
-                std::memcpy(out, &px.low, 8);
-                std::memcpy(out + 8, &px.high, 8);
-                continue;
-            }
-            const __m128i pixel =
-                _mm_set_epi64x(static_cast<long long>(px.high), static_cast<long long>(px.low));
-            const __m128i n16 = _mm_load_si128(reinterpret_cast<const __m128i*>(rowHeights + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                             GlossPixels<kGlossMask, kBytes, false>(pixel, n16, gloss));
-        }
+        RowPixels<Sse2, kMask, kBytes>(bg, rowSources, rowHeights, outRow, gloss);
         prevRow += W;
         workRow += W;
         outRow += a.targetPitch;
@@ -194,42 +190,10 @@ WAVELLE_SSE2 int Sse2Pass(const WaterPassArgs& a) {
            (_mm_movemask_epi8(aboveCalm) == 0 ? 0 : kWaterAboveCalm);
 }
 
-template <int kMask>
-int GlossPass(const WaterPassArgs& a) {
-    return GlossFitsBytes(a) ? Sse2Pass<kMask, true>(a) : Sse2Pass<kMask, false>(a);
-}
-
-int GlossSse2(const WaterPassArgs& a) {
-    if (!WaterFitsVectorPaths(a)) return WaterGlossReference(a);
-    switch (a.glossMask & 7) {
-        case 0:
-            return GlossPass<0>(a);
-        case 1:
-            return GlossPass<1>(a);
-        case 2:
-            return GlossPass<2>(a);
-        case 3:
-            return GlossPass<3>(a);
-        case 4:
-            return GlossPass<4>(a);
-        case 5:
-            return GlossPass<5>(a);
-        case 6:
-            return GlossPass<6>(a);
-        default:
-            return GlossPass<7>(a);
-    }
-}
-
-int PlainSse2(const WaterPassArgs& a) {
-    if (!WaterFitsVectorPaths(a)) return WaterPlainReference(a);
-    return Sse2Pass<-1, true>(a);
-}
-
 }  // namespace
 
 WaterPath WaterPathSse2() {
-    return {"sse2", GlossSse2, PlainSse2};
+    return {"sse2", WaterEntries<Sse2>::Gloss, WaterEntries<Sse2>::Plain};
 }
 
 #else
