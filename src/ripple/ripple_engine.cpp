@@ -173,7 +173,8 @@ void CRippleEngine::Pass() {
     // becomes one step stronger, for the rest of the run, until it is strong enough to hold
     // these drops in range (for every setting a few steps do).
     if (heights & kWaterBeyondRange) {
-        if (!calming && a.decay > kCalmingDecayShift) weakestDecayShift = a.decay - 1;
+        // While calming, the pass was damped with the calming shift: that is one runaway.
+        if (a.decay > kCalmingDecayShift) weakestDecayShift = a.decay - 1;
         calming = true;
     } else if (!(heights & kWaterAboveCalm)) {
         calming = false;

@@ -298,10 +298,14 @@ TEST(RippleCalmingTest, HeightsBeyondTheRangeAreDampedUntilCalm) {
     E().RenderPlain();
     EXPECT_EQ(Latest(50, 50), 65537);
     EXPECT_TRUE(E().calming);
-    // The next pass damps with shift 2: a lone cell far away shows it.
+    // The next pass damps with shift 2: a lone cell far away shows it. A height back in range
+    // but above the calm limit keeps the calming on.
     Work(250, 200) = -1000;
+    Work(100, 100) = -40000;
     E().RenderPlain();
     EXPECT_EQ(Latest(250, 200), 1000 - (1000 >> 2));
+    EXPECT_EQ(Latest(100, 100), 40000 - (40000 >> 2));
+    EXPECT_TRUE(E().calming);
     // Calm again within a few dozen passes.
     int passes = 0;
     while (E().calming && passes < 100) {
