@@ -26,8 +26,9 @@ struct WaterPassArgs {
 // ±kWaterRangeLimit, bit kWaterAboveCalm when some height left ±kWaterCalmLimit.
 inline constexpr int kWaterBeyondRange = 1;
 inline constexpr int kWaterAboveCalm = 2;
-// Every run of every setting whose heights stay bounded keeps them within ±29,838 (measured over
-// long runs of all combinations); twice that and more is a runaway.
+// Every run of every setting whose heights stay bounded keeps them within about ±31,000 (the
+// largest measured over long runs of all combinations is 30,865); twice that and more is a
+// runaway.
 inline constexpr std::int32_t kWaterRangeLimit = 65536;
 inline constexpr std::int32_t kWaterCalmLimit = 16384;
 
