@@ -4,6 +4,7 @@
 # the trace names the scaled path; a key ends the run and TotalTime grows by about its length.
 # On a 1280x1024 screen at 24 bits and on a 1024x768 screen at 16 bits. Then two monitors side
 # by side (Xinerama): the second is black for the whole run and a mouse move on it ends the run.
+# And at 144 and 192 DPI on a 1920x1080 screen: the water and its bars fill all of it.
 # Xvfb's own Xinerama lays its screens over one another at (0, 0), so the two monitors come
 # from a nested Xephyr with two screens (RandR off, so that no mode change is tried there) and a
 # white root, so that black there is the saver's.
@@ -23,11 +24,14 @@ wine_session_begin "$state" || e2e_fail "no Wine session"
 # There is no window manager on these displays: without this Wine waits two seconds for one to
 # withdraw the full-screen window when it is destroyed, and a key seems to end the saver late.
 unmanaged='HKCU\Software\Wine\AppDefaults\wavelle.scr\X11 Driver'
+dpi_key='HKCU\Control Panel\Desktop'
 wine reg add "$unmanaged" /v Managed /t REG_SZ /d N /f >/dev/null || e2e_fail "no Wine registry"
 servers=()
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
     wine reg delete "$unmanaged" /f >/dev/null 2>&1
+    # The prefix is shared: it goes back to 96 DPI whatever happened here.
+    wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
     local i
     for ((i = ${#servers[@]} - 1; i >= 0; i--)); do
         kill "${servers[$i]}" 2>/dev/null
@@ -156,6 +160,25 @@ for geometry in 1280x1024x24 1024x768x16; do
     check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" "$w" "$h" 0
     end_by "$name" xdotool key space
 done
+
+# At 144 and 192 DPI (the prefix's LogPixels, read when the Wine server starts anew with the
+# next X server): the program declares itself DPI-aware, so it works in the screen's physical
+# pixels and the scaled run fills the whole 1920x1080 screen, not a 96-DPI part of it.
+for dpi in 144 192; do
+    wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null ||
+        e2e_fail "no Wine registry"
+    name=dpi-$dpi
+    x_server "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 1920x1080x24
+    start_saver "$name"
+    e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
+    sleep 3
+    e2e_shot "$E2E_OUT/$name-a.png"
+    sleep 1
+    e2e_shot "$E2E_OUT/$name-b.png"
+    check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" 1920 1080 0
+    end_by "$name" xdotool key space
+done
+wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
 
 # Two monitors of 1024x768 side by side.
 name=two-monitors

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 
 // Last: windows.h defines some of the names above as macros.
+#include "platform/win32/dpi_awareness.h"
 #include "platform/win32/windows_api.h"
 
 namespace {
@@ -131,6 +132,83 @@ TEST(Win32Window, DefaultCloseDestroysAndTheMainWindowEndsTheLoop) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(wnd->log, (std::vector<std::string>{"create", "timer 7", "close", "destroy"}));
     delete wnd;
+}
+
+// What the frame loop asks before each frame: a shown window can be seen; one hidden,
+// minimised, or on a display that the system reports powered off cannot. (Wine clips no window
+// by the top-level windows over it, so a window covered entirely is not tried here.)
+TEST(Win32Window, ASaverWindowIsSeenOnlyWhileShownAndTheDisplayOn) {
+    RecordingWnd wnd;
+    const plat::Rect rect{0, 0, 200, 100};
+    ASSERT_TRUE(
+        wnd.CreateEx(0, plat::RegisterWndClass(0, 0), "seen", WS_POPUP | WS_VISIBLE, rect, 0, 0));
+    const plat::WindowHandle handle = wnd.GetSafeHwnd();
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "shown";
+
+    ::ShowWindow(Hwnd(wnd), SW_HIDE);
+    EXPECT_FALSE(plat::WindowCanBeSeen(handle)) << "hidden";
+    ::ShowWindow(Hwnd(wnd), SW_SHOWMINNOACTIVE);
+    EXPECT_FALSE(plat::WindowCanBeSeen(handle)) << "minimised";
+    ::ShowWindow(Hwnd(wnd), SW_RESTORE);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "restored";
+
+    // The system's report of the console display's power state (PBT_POWERSETTINGCHANGE with
+    // GUID_CONSOLE_DISPLAY_STATE): 0 off, 1 on, 2 dimmed (still seen).
+    struct {
+        GUID setting;
+        DWORD length;
+        DWORD state;
+    } report{{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}},
+             sizeof(DWORD),
+             0};
+    const auto send = [&](DWORD state) {
+        report.state = state;
+        ::SendMessageA(Hwnd(wnd), WM_POWERBROADCAST, 0x8013, reinterpret_cast<LPARAM>(&report));
+    };
+    send(0);
+    EXPECT_FALSE(plat::WindowCanBeSeen(handle)) << "display off";
+    send(2);
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "display dimmed";
+    send(0);
+    send(1);
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "display on again";
+    // A report of another setting, or a short one, changes nothing.
+    report.setting.Data1 ^= 1;
+    send(0);
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "another setting";
+    report.setting.Data1 ^= 1;
+    report.length = 0;
+    send(0);
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "a short report";
+    wnd.DestroyWindow();
+    EXPECT_TRUE(plat::WindowCanBeSeen(handle)) << "no window at all: nothing to decide";
+}
+
+// The program's manifest makes it DPI-aware, so that the system gives it physical pixels
+// instead of scaling a 96-DPI picture of it. (Systems before Windows 10 have no awareness
+// contexts to ask.)
+TEST(Win32Window, TheProgramIsDpiAware) {
+    HMODULE user32 = ::GetModuleHandleA("user32.dll");
+    ASSERT_NE(user32, nullptr);
+    const FARPROC context = ::GetProcAddress(user32, "GetThreadDpiAwarenessContext");
+    const FARPROC awareness = ::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext");
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(awareness, nullptr);
+    using Context = HANDLE(WINAPI*)();
+    using Awareness = int(WINAPI*)(HANDLE);
+    Context getContext = nullptr;
+    Awareness getAwareness = nullptr;
+    __builtin_memcpy(&getContext, &context, sizeof(getContext));
+    __builtin_memcpy(&getAwareness, &awareness, sizeof(getAwareness));
+    // DPI_AWARENESS_PER_MONITOR_AWARE, except where windows are made DPI-unaware (0) for a time.
+    EXPECT_EQ(getAwareness(getContext()), 2);
+    {
+        win32::ScopedDpiUnaware unaware;
+        EXPECT_EQ(getAwareness(getContext()), 0);
+    }
+    EXPECT_EQ(getAwareness(getContext()), 2);
 }
 
 }  // namespace
