@@ -35,9 +35,10 @@ e2e_mean() {
     convert "$1" -colorspace Gray -format '%[fx:mean]' info:
 }
 
-# Number of pixels that differ between two pictures.
+# Number of pixels that differ between two pictures, as a whole number (compare writes a million
+# or more as 1.2e+06).
 e2e_diff_pixels() {
-    compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+    compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | awk '{ printf "%d\n", $1 }'
 }
 
 # Milliseconds since the epoch.
