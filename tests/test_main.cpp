@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/process_state.h"
+#include "config_ui/texts.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ class ProcessStateCheck : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The dialogs' own language, whatever the machine's: a test of the English texts chooses
+    // English itself and gives Japanese back.
+    config::SetLanguage(config::Language::kJapanese);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 // Writes wavelle.xml, the options file that xscreensaver's settings program reads for the hack:
 // the configuration dialog's lists, switches and background kinds with the dialog's own texts
 // (from the dialog model, so the two cannot drift apart), each mapped to the program's options
-// for one run (from the settings table, as the program reads them). Usage: xscreensaver_xml
-// OUT.xml
+// for one run (from the settings table, as the program reads them). The labels are in English,
+// as xscreensaver's own are (the file has one language). Usage: xscreensaver_xml OUT.xml
 //
 // What xscreensaver leaves at its default (the first item of a list, a switch as the dialog
 // starts it) is not passed, and the hack then uses the stored setting for it.
@@ -14,7 +14,8 @@
 
 namespace {
 
-// A dialog text without its mnemonic: "つや(&L)：" becomes "つや：", "ランダム(&R)" "ランダム".
+// A dialog text without its mnemonic: "つや(&L)：" becomes "つや：", "Sp&eed:" "Speed:", and
+// "&&" a plain "&".
 std::string Plain(const char* text) {
     std::string s = text;
     for (;;) {
@@ -22,7 +23,12 @@ std::string Plain(const char* text) {
         if (open == std::string::npos || open + 3 >= s.size() || s[open + 3] != ')') break;
         s.erase(open, 4);
     }
-    return s;
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) ++i;
+        out += s[i];
+    }
+    return out;
 }
 
 std::string Escaped(const std::string& text) {
@@ -65,7 +71,7 @@ void WriteChoice(std::string& x, int index, const char* indent) {
     x += std::string(indent) + "<select id=\"" + id + "\">\n";
     for (int i = 0; i < list.count; ++i) {
         x += std::string(indent) + "  <option id=\"" + id + std::to_string(i) + "\" _label=\"" +
-             Escaped(Plain(list.label) + list.items[i]) + "\"";
+             Escaped(Plain(list.label) + " " + list.items[i]) + "\"";
         if (i != 0) x += " arg-set=\"" + OptionOf(list.setting) + " " + std::to_string(i) + "\"";
         x += "/>\n";
     }
@@ -79,6 +85,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: xscreensaver_xml OUT.xml\n", stderr);
         return 2;
     }
+    config::SetLanguage(config::Language::kEnglish);
+    const std::string background = std::string(config::Text(config::TextId::BackgroundTab)) + ": ";
     std::string x;
     x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
     x += "<screensaver name=\"wavelle\" _label=\"Wavelle\">\n\n";
@@ -106,16 +114,17 @@ int main(int argc, char** argv) {
     x += "  <select id=\"" + IdOf(kinds.number) + "\">\n";
     for (int k = 0; k < config::kBackgroundKinds; ++k) {
         x += std::string("    <option id=\"") + kinds.words[k] + "\" _label=\"" +
-             Escaped("背景画像：" + Plain(config::kBackgroundLabels[k])) + "\"";
+             Escaped(background + Plain(config::BackgroundLabel(k))) + "\"";
         if (k != 0) x += " arg-set=\"" + OptionOf(kinds.number) + " " + kinds.words[k] + "\"";
         x += "/>\n";
     }
     x += "  </select>\n";
-    x += "  <file id=\"" + IdOf(&SaverSettingsRecord::bkImagePath) + "\" _label=\"画像：\" arg=\"" +
+    x += "  <file id=\"" + IdOf(&SaverSettingsRecord::bkImagePath) + "\" _label=\"" +
+         Escaped(Plain(config::BackgroundLabel(2)) + ":") + "\" arg=\"" +
          OptionOf(&SaverSettingsRecord::bkImagePath) + " %\"/>\n";
-    x += "  <string id=\"" + IdOf(&SaverSettingsRecord::bkColor) +
-         "\" _label=\"背景色： (#RRGGBB)\" arg=\"" + OptionOf(&SaverSettingsRecord::bkColor) +
-         " %\"/>\n\n";
+    x += "  <string id=\"" + IdOf(&SaverSettingsRecord::bkColor) + "\" _label=\"" +
+         Escaped(std::string(config::Text(config::TextId::ColorLabel)) + " (#RRGGBB)") +
+         "\" arg=\"" + OptionOf(&SaverSettingsRecord::bkColor) + " %\"/>\n\n";
     x += "  <_description>\n";
     x += "Drops fall on a water surface, rings spread, interfere and fade, and the picture\n";
     x += "under the water is refracted and glossed by the waves.\n";

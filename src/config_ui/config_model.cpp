@@ -6,35 +6,38 @@
 namespace config {
 namespace {
 
-const char* const kGlossItems[] = {"(標準)",
-                                   "つやなし",
-                                   "赤成分のみつや出し",
-                                   "青成分のみつや出し",
-                                   "緑成分のみつや出し",
-                                   "赤と青成分のみつや出し",
-                                   "赤と緑成分のみつや出し",
-                                   "青と緑成分のみつや出し"};
-const char* const kSmoothItems[] = {"(標準)", "とても滑らかに", "滑らかに", "荒く", "とても荒く"};
-const char* const kSpeedItems[] = {"(標準)", "とても早く", "早く", "遅く", "とても遅く"};
-const char* const kForceItems[] = {"(標準)", "とても勢いがある", "勢いがある", "勢いがない",
-                                   "とても勢いがない"};
-const char* const kDropItems[] = {"(標準)", "とても多く出現する", "多く出現する",
-                                  "あまり出現しない", "ほとんど出現しない"};
+const TextId kGlossItems[] = {TextId::Standard,      TextId::GlossNone,     TextId::GlossRed,
+                              TextId::GlossBlue,     TextId::GlossGreen,    TextId::GlossRedBlue,
+                              TextId::GlossRedGreen, TextId::GlossBlueGreen};
+const TextId kSmoothItems[] = {TextId::Standard, TextId::SmoothVery, TextId::Smooth, TextId::Rough,
+                               TextId::RoughVery};
+const TextId kSpeedItems[] = {TextId::Standard, TextId::FastVery, TextId::Fast, TextId::Slow,
+                              TextId::SlowVery};
+const TextId kForceItems[] = {TextId::Standard, TextId::StrongVery, TextId::Strong, TextId::Weak,
+                              TextId::WeakVery};
+const TextId kDropItems[] = {TextId::Standard, TextId::DropsManyVery, TextId::DropsMany,
+                             TextId::DropsFew, TextId::DropsFewVery};
 
-// A list with one item per value of its setting; the settings table says how many.
+// A choice list by the names of its texts, with one item per value of its setting (the settings
+// table says how many).
+struct ChoiceDef {
+    int controlId;
+    TextId label;
+    std::int32_t SaverSettingsRecord::*setting;
+    int count;
+    const TextId* items;
+};
 template <int N>
-constexpr ChoiceList List(int controlId, const char* label,
-                          std::int32_t SaverSettingsRecord::*setting,
-                          const char* const (&items)[N]) {
+constexpr ChoiceDef List(int controlId, TextId label, std::int32_t SaverSettingsRecord::*setting,
+                         const TextId (&items)[N]) {
     return {controlId, label, setting, N, items};
 }
-
-const ChoiceList kChoices[kChoiceCount] = {
-    List(1019, "つや(&L)：", &SaverSettingsRecord::wLight, kGlossItems),
-    List(1021, "滑らかさ(&S)：", &SaverSettingsRecord::wSmooth, kSmoothItems),
-    List(1020, "速さ(&E)：", &SaverSettingsRecord::wFrameRate, kSpeedItems),
-    List(1022, "勢い(&P)：", &SaverSettingsRecord::wDecay, kForceItems),
-    List(1028, "出現数(&O)：", &SaverSettingsRecord::eBPS, kDropItems),
+const ChoiceDef kChoiceDefs[kChoiceCount] = {
+    List(1019, TextId::GlossLabel, &SaverSettingsRecord::wLight, kGlossItems),
+    List(1021, TextId::SmoothnessLabel, &SaverSettingsRecord::wSmooth, kSmoothItems),
+    List(1020, TextId::SpeedLabel, &SaverSettingsRecord::wFrameRate, kSpeedItems),
+    List(1022, TextId::ForceLabel, &SaverSettingsRecord::wDecay, kForceItems),
+    List(1028, TextId::DropCountLabel, &SaverSettingsRecord::eBPS, kDropItems),
 };
 static_assert(static_cast<int>(std::size(kGlossItems)) ==
               ChoiceCount(&SaverSettingsRecord::wLight));
@@ -46,25 +49,68 @@ static_assert(static_cast<int>(std::size(kForceItems)) ==
               ChoiceCount(&SaverSettingsRecord::wDecay));
 static_assert(static_cast<int>(std::size(kDropItems)) == ChoiceCount(&SaverSettingsRecord::eBPS));
 
-const FlagBox kFlags[kFlagCount] = {
-    {1025, "ランダム(&R)", &SaverSettingsRecord::eRandom},
-    {1026, "センター(&C)", &SaverSettingsRecord::eCenter},
-    {1027, "コーナー(&E)", &SaverSettingsRecord::eCorner},
+struct FlagDef {
+    int controlId;
+    TextId label;
+    std::int32_t SaverSettingsRecord::*setting;
+};
+const FlagDef kFlagDefs[kFlagCount] = {
+    {1025, TextId::RandomBox, &SaverSettingsRecord::eRandom},
+    {1026, TextId::CenterBox, &SaverSettingsRecord::eCenter},
+    {1027, TextId::CornerBox, &SaverSettingsRecord::eCorner},
 };
 
 const char* const kAllExtensions[] = {"bmp", "jpg", "jpe", "jpeg", "gif"};
 const char* const kBmpExtensions[] = {"bmp"};
 const char* const kJpegExtensions[] = {"jpg", "jpe", "jpeg"};
 const char* const kGifExtensions[] = {"gif"};
-const FileFilter kFilters[kFileFilterCount] = {
-    {"画像ファイル (BITMAP, JPEG, GIF)", "*.bmp; *.jpg; *.jpe; *.jpeg; *.gif", 5, kAllExtensions},
-    {"BITMAP ファイル", "*.bmp", 1, kBmpExtensions},
-    {"JPEG ファイル", "*.jpg; *.jpe; *.jpeg", 3, kJpegExtensions},
-    {"GIF ファイル", "*.gif", 1, kGifExtensions},
+struct FilterDef {
+    TextId name;
+    const char* patterns;
+    int extensionCount;
+    const char* const* extensions;
+};
+const FilterDef kFilterDefs[kFileFilterCount] = {
+    {TextId::FilterAll, "*.bmp; *.jpg; *.jpe; *.jpeg; *.gif", 5, kAllExtensions},
+    {TextId::FilterBmp, "*.bmp", 1, kBmpExtensions},
+    {TextId::FilterJpeg, "*.jpg; *.jpe; *.jpeg", 3, kJpegExtensions},
+    {TextId::FilterGif, "*.gif", 1, kGifExtensions},
 };
 
+constexpr int kMostItems = static_cast<int>(std::size(kGlossItems));
+
+// The lists, boxes and filters with the texts of one language.
+struct Lists {
+    const char* items[kChoiceCount][kMostItems] = {};
+    ChoiceList choices[kChoiceCount] = {};
+    FlagBox flags[kFlagCount] = {};
+    FileFilter filters[kFileFilterCount] = {};
+
+    explicit Lists(Language language) {
+        for (int i = 0; i < kChoiceCount; ++i) {
+            const ChoiceDef& d = kChoiceDefs[i];
+            for (int k = 0; k < d.count; ++k) items[i][k] = TextIn(language, d.items[k]);
+            choices[i] = {d.controlId, TextIn(language, d.label), d.setting, d.count, items[i]};
+        }
+        for (int i = 0; i < kFlagCount; ++i) {
+            const FlagDef& d = kFlagDefs[i];
+            flags[i] = {d.controlId, TextIn(language, d.label), d.setting};
+        }
+        for (int i = 0; i < kFileFilterCount; ++i) {
+            const FilterDef& d = kFilterDefs[i];
+            filters[i] = {TextIn(language, d.name), d.patterns, d.extensionCount, d.extensions};
+        }
+    }
+};
+
+const Lists& CurrentLists() {
+    static const Lists japanese(Language::kJapanese);
+    static const Lists english(Language::kEnglish);
+    return CurrentLanguage() == Language::kJapanese ? japanese : english;
+}
+
 void ClampChoice(SaverSettingsRecord& s, int index) {
-    ClampSetting(kChoices[index].setting, s);
+    ClampSetting(kChoiceDefs[index].setting, s);
 }
 
 char Lower(char c) {
@@ -74,13 +120,24 @@ char Lower(char c) {
 }  // namespace
 
 const ChoiceList& Choice(int index) {
-    return kChoices[index];
+    return CurrentLists().choices[index];
 }
 const FlagBox& Flag(int index) {
-    return kFlags[index];
+    return CurrentLists().flags[index];
 }
 const FileFilter& Filter(int index) {
-    return kFilters[index];
+    return CurrentLists().filters[index];
+}
+
+const char* TabCaption(int page) {
+    static constexpr TextId kTabs[] = {TextId::BasicTab, TextId::EffectTab, TextId::BackgroundTab};
+    return page >= 0 && page < 3 ? Text(kTabs[page]) : "";
+}
+
+const char* BackgroundLabel(int kind) {
+    static constexpr TextId kLabels[kBackgroundKinds] = {TextId::BeachRadio, TextId::MarineRadio,
+                                                         TextId::PictureRadio, TextId::ColorRadio};
+    return kind >= 0 && kind < kBackgroundKinds ? Text(kLabels[kind]) : "";
 }
 
 void ClampBasicPage(SaverSettingsRecord& s) {
@@ -99,7 +156,7 @@ void ClampBackgroundPage(SaverSettingsRecord& s) {
 }
 
 int ShownChoice(int index, const SaverSettingsRecord& s) {
-    const ChoiceList& c = kChoices[index];
+    const ChoiceDef& c = kChoiceDefs[index];
     return ClampedChoice(*SettingRowOf(c.setting), s.*c.setting);
 }
 
@@ -132,8 +189,8 @@ DialogValues OpenDialog(SaverSettingsRecord& s) {
 
 DialogValues ValuesOf(const SaverSettingsRecord& s) {
     DialogValues v;
-    for (int i = 0; i < kChoiceCount; ++i) v.choices[i] = s.*kChoices[i].setting;
-    for (int i = 0; i < kFlagCount; ++i) v.flags[i] = s.*kFlags[i].setting != 0;
+    for (int i = 0; i < kChoiceCount; ++i) v.choices[i] = s.*kChoiceDefs[i].setting;
+    for (int i = 0; i < kFlagCount; ++i) v.flags[i] = s.*kFlagDefs[i].setting != 0;
     v.kind = s.bkType;
     v.color = s.bkColor;
     v.path = s.bkImagePath;
@@ -142,9 +199,9 @@ DialogValues ValuesOf(const SaverSettingsRecord& s) {
 
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s) {
     for (int i : {kForce, kSpeed, kGloss, kSmoothness, kDropCount}) {
-        s.*kChoices[i].setting = v.choices[i];
+        s.*kChoiceDefs[i].setting = v.choices[i];
     }
-    for (int i = 0; i < kFlagCount; ++i) s.*kFlags[i].setting = v.flags[i] ? 1 : 0;
+    for (int i = 0; i < kFlagCount; ++i) s.*kFlagDefs[i].setting = v.flags[i] ? 1 : 0;
     s.bkType = v.kind;
     s.bkColor = v.color;
     s.bkImagePath = v.path;
@@ -154,20 +211,22 @@ std::string TotalRunTimeText(std::uint32_t milliseconds) {
     const unsigned h = milliseconds / 3600000u;
     const unsigned m = milliseconds / 60000u % 60u;
     const unsigned sec = milliseconds / 1000u % 60u;
-    char text[64];
+    // The formats come from the text table; each takes the numbers it names, in this order
+    // (the table's test checks that both languages agree).
+    char text[96];
     if (h != 0) {
-        std::snprintf(text, sizeof text, "%u時間%u分%u秒", h, m, sec);
+        std::snprintf(text, sizeof text, Text(TextId::RunTimeHours), h, m, sec);
     } else if (m != 0) {
-        std::snprintf(text, sizeof text, "%u分%u秒", m, sec);
+        std::snprintf(text, sizeof text, Text(TextId::RunTimeMinutes), m, sec);
     } else {
-        std::snprintf(text, sizeof text, "%u秒", sec);
+        std::snprintf(text, sizeof text, Text(TextId::RunTimeSeconds), sec);
     }
     return text;
 }
 
 std::string FilterString() {
     std::string out;
-    for (const FileFilter& f : kFilters) {
+    for (const FileFilter& f : CurrentLists().filters) {
         out += f.name;
         out += '|';
         out += f.patterns;

@@ -1,24 +1,34 @@
 // What the configuration dialog means, without any toolkit: the choice lists and their texts,
 // the clamping when the pages open, what OK stores and in which order, the background page's
 // kind and control states, the about box's texts and the picture file filters. The Windows
-// dialog and the GTK dialog are two views over this one model.
+// dialog and the GTK dialog are two views over this one model. Its texts are in the language
+// of config_ui/texts.h; the constants below name the Japanese ones, the program's own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "config_ui/texts.h"
 #include "settings/settings.h"
 #include "wavelle_version.h"
 
 namespace config {
 
-// Dialog and page captions, button texts (UTF-8).
-inline constexpr const char* kDialogCaption = "設定";
-inline constexpr const char* kTabCaptions[3] = {"　基本　", "　効果　", "　背景　"};
-inline constexpr const char* kAboutCaption = "バージョン情報";
+// The Japanese text of a name.
+constexpr const char* Ja(TextId id) {
+    return kJapaneseTexts[static_cast<int>(id)];
+}
+
+// Dialog and page captions (UTF-8).
+inline constexpr const char* kDialogCaption = Ja(TextId::DialogCaption);
+inline constexpr const char* kTabCaptions[3] = {Ja(TextId::BasicTab), Ja(TextId::EffectTab),
+                                                Ja(TextId::BackgroundTab)};
+inline constexpr const char* kAboutCaption = Ja(TextId::AboutCaption);
+// The tab captions in the current language.
+const char* TabCaption(int page);
 
 // One choice list of the basic and effect pages: its setting and its items, index 0 first;
-// the item index is the stored value.
+// the item index is the stored value. Its texts are in the current language.
 struct ChoiceList {
     int controlId;
     const char* label;  // with its mnemonic, as the page shows it
@@ -44,7 +54,10 @@ const FlagBox& Flag(int index);
 // The four background kinds, the radio buttons of the background page in their order.
 inline constexpr int kBackgroundKinds = ChoiceCount(&SaverSettingsRecord::bkType);
 inline constexpr const char* kBackgroundLabels[kBackgroundKinds] = {
-    "テクノビーチ(&B)", "テクノマリン(&M)", "画像選択(&U)", "単色塗りつぶし(&F)"};
+    Ja(TextId::BeachRadio), Ja(TextId::MarineRadio), Ja(TextId::PictureRadio),
+    Ja(TextId::ColorRadio)};
+// A radio button's label in the current language.
+const char* BackgroundLabel(int kind);
 
 // Clamps the settings a page shows, as each page does when it opens: a choice outside its
 // list becomes its default (item 0) in the record, as the settings table clamps it. The basic page
@@ -93,16 +106,18 @@ void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s);
 // The about box.
 inline constexpr const char* kVersionLine = WAVELLE_VERSION_LINE;
 inline constexpr const char* kHomePage = "https://wavelle.example/";
-inline constexpr const char* kHomePageTip = "Orvanta ホームページ";
+inline constexpr const char* kHomePageTip = Ja(TextId::HomePageTip);
 inline constexpr const char* kNoticeLine = WAVELLE_COPYRIGHT;
-inline constexpr const char* kTotalTimeLabel = "総起動時間：";
-inline constexpr const char* kTotalTimeNote = "（設定中を除く）";
-inline constexpr const char* kLinkFailedText = "リンクのオープンに失敗しました";
-inline constexpr const char* kLinkFailedCaption = "エラー";
-// The total run time: "%d時間%d分%d秒", "%d分%d秒" or "%d秒" (hours not folded into days).
+inline constexpr const char* kTotalTimeLabel = Ja(TextId::TotalTimeLabel);
+inline constexpr const char* kTotalTimeNote = Ja(TextId::TotalTimeNote);
+inline constexpr const char* kLinkFailedText = Ja(TextId::LinkFailedText);
+inline constexpr const char* kLinkFailedCaption = Ja(TextId::LinkFailedCaption);
+// The total run time in the current language: "%d時間%d分%d秒", "%d分%d秒" or "%d秒" in
+// Japanese, "1 h 1 min 1 s", "1 min 1 s" or "1 s" in English (hours not folded into days).
 std::string TotalRunTimeText(std::uint32_t milliseconds);
 
-// The picture file filters of the background page's file chooser, all supported first.
+// The picture file filters of the background page's file chooser, all supported first, named
+// in the current language.
 struct FileFilter {
     const char* name;
     const char* patterns;  // "*.bmp; *.jpg", as the Windows dialog lists them

@@ -18,8 +18,9 @@ ini="$HOME/.config/Orvanta/Wavelle.ini"
 mkdir -p "$(dirname "$ini")"
 # The windows are found by their Japanese titles. Under the C locale GTK can put only an escaped
 # form into the legacy title property that xdotool matches, so the run uses a UTF-8 locale
-# (C.UTF-8 comes with every Debian system).
-export LC_ALL=C.UTF-8
+# (C.UTF-8 comes with every Debian system). The dialog is in Japanese because LANGUAGE names it:
+# gettext's rule, which the program follows, reads LANGUAGE under any locale but C.
+export LC_ALL=C.UTF-8 LANGUAGE=ja
 # Sanitizer builds: the libraries' own leaks at exit are not the dialog's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export NO_AT_BRIDGE=1

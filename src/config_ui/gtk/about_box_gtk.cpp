@@ -67,9 +67,10 @@ void SetLinkOpenerForTesting(LinkOpener opener) {
 }
 
 GtkWidget* ShowLinkFailure(GtkWindow* parent) {
-    GtkWidget* message = gtk_message_dialog_new(parent, kModalFlags, GTK_MESSAGE_ERROR,
-                                                GTK_BUTTONS_OK, "%s", config::kLinkFailedText);
-    gtk_window_set_title(GTK_WINDOW(message), config::kLinkFailedCaption);
+    GtkWidget* message =
+        gtk_message_dialog_new(parent, kModalFlags, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                               config::Text(config::TextId::LinkFailedText));
+    gtk_window_set_title(GTK_WINDOW(message), config::Text(config::TextId::LinkFailedCaption));
     g_signal_connect(message, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show(message);
     return message;
@@ -78,7 +79,8 @@ GtkWidget* ShowLinkFailure(GtkWindow* parent) {
 AboutBox BuildAboutBox(GtkWindow* parent, std::uint32_t totalTime) {
     StyleLinks();
     AboutBox a;
-    a.dialog = gtk_dialog_new_with_buttons(config::kAboutCaption, parent, kModalFlags, "OK",
+    a.dialog = gtk_dialog_new_with_buttons(config::Text(config::TextId::AboutCaption), parent,
+                                           kModalFlags, config::Text(config::TextId::OkButton),
                                            GTK_RESPONSE_OK, nullptr);
     gtk_window_set_resizable(GTK_WINDOW(a.dialog), FALSE);
     gtk_dialog_set_default_response(GTK_DIALOG(a.dialog), GTK_RESPONSE_OK);
@@ -108,7 +110,7 @@ AboutBox BuildAboutBox(GtkWindow* parent, std::uint32_t totalTime) {
     a.link = gtk_link_button_new_with_label(config::kHomePage, config::kHomePage);
     gtk_widget_set_name(a.link, kLinkName);
     gtk_widget_set_halign(a.link, GTK_ALIGN_START);
-    gtk_widget_set_tooltip_text(a.link, config::kHomePageTip);
+    gtk_widget_set_tooltip_text(a.link, config::Text(config::TextId::HomePageTip));
     g_signal_connect(a.link, "activate-link", G_CALLBACK(OnActivateLink), nullptr);
 
     GtkWidget* nameBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
@@ -127,9 +129,11 @@ AboutBox BuildAboutBox(GtkWindow* parent, std::uint32_t totalTime) {
     gtk_widget_set_hexpand(a.totalTime, TRUE);
     GtkWidget* timeRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     gtk_container_set_border_width(GTK_CONTAINER(timeRow), 8);
-    gtk_box_pack_start(GTK_BOX(timeRow), Label(config::kTotalTimeLabel, 0.0f), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(timeRow), Label(config::Text(config::TextId::TotalTimeLabel), 0.0f),
+                       FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(timeRow), a.totalTime, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(timeRow), Label(config::kTotalTimeNote, 0.0f), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(timeRow), Label(config::Text(config::TextId::TotalTimeNote), 0.0f),
+                       FALSE, FALSE, 0);
     GtkWidget* timeFrame = gtk_frame_new(nullptr);
     gtk_frame_set_shadow_type(GTK_FRAME(timeFrame), GTK_SHADOW_ETCHED_IN);
     gtk_container_add(GTK_CONTAINER(timeFrame), timeRow);

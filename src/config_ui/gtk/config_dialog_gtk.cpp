@@ -97,7 +97,7 @@ GtkWidget* EffectPage(ConfigDialog& d) {
             gtk_check_button_new_with_mnemonic(MnemonicLabel(config::Flag(i).label).c_str());
         gtk_box_pack_start(GTK_BOX(boxes), d.flags[i], FALSE, FALSE, 0);
     }
-    GtkWidget* group = GroupBox(" 出現位置 ", boxes);
+    GtkWidget* group = GroupBox(config::Text(config::TextId::DropPlaces), boxes);
     gtk_widget_set_hexpand(group, TRUE);
     gtk_grid_attach(GTK_GRID(grid), group, 1, 0, 1, 1);
     return grid;
@@ -146,27 +146,27 @@ GtkWidget* BackgroundPage(ConfigDialog& d) {
     GSList* group = nullptr;
     for (int i = 0; i < config::kBackgroundKinds; ++i) {
         d.kinds[i] = gtk_radio_button_new_with_mnemonic(
-            group, MnemonicLabel(config::kBackgroundLabels[i]).c_str());
+            group, MnemonicLabel(config::BackgroundLabel(i)).c_str());
         group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(d.kinds[i]));
         // Beach and marine in the left column, picture and colour in the right one.
         gtk_grid_attach(GTK_GRID(radios), d.kinds[i], i / 2, i % 2, 1, 1);
     }
-    GtkWidget* frame = GroupBox(" 背景画像 ", radios);
+    GtkWidget* frame = GroupBox(config::Text(config::TextId::PictureGroup), radios);
     gtk_widget_set_hexpand(frame, TRUE);
     gtk_grid_attach(GTK_GRID(grid), frame, 0, 0, 1, 1);
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_widget_set_margin_top(row, 14);
-    d.colorLabel = PlainLabel("背景色：");
+    d.colorLabel = PlainLabel(config::Text(config::TextId::ColorLabel));
     d.colorButton = gtk_button_new();
     GtkWidget* swatch = gtk_drawing_area_new();
     gtk_widget_set_size_request(swatch, kSwatchWidth, kSwatchHeight);
     g_signal_connect(swatch, "draw", G_CALLBACK(DrawSwatch), &d);
     gtk_container_add(GTK_CONTAINER(d.colorButton), swatch);
-    gtk_widget_set_tooltip_text(d.colorButton, "背景色");
+    gtk_widget_set_tooltip_text(d.colorButton, config::Text(config::TextId::ColorTip));
     g_signal_connect(d.colorButton, "clicked", G_CALLBACK(OnColor), &d);
 
-    d.pictureLabel = PlainLabel("画像：");
+    d.pictureLabel = PlainLabel(config::Text(config::TextId::PathLabel));
     gtk_widget_set_margin_start(d.pictureLabel, 12);
     // The path: one line, its middle replaced by an ellipsis when it is too long; the label
     // keeps the whole text.
@@ -264,7 +264,7 @@ ConfigDialog* BuildConfigDialog(SaverSettingsRecord& s) {
     d->settings = &s;
     d->dialog = gtk_dialog_new();
     g_object_set_data_full(G_OBJECT(d->dialog), kDialogKey, d, DeleteDialogRecord);
-    gtk_window_set_title(GTK_WINDOW(d->dialog), config::kDialogCaption);
+    gtk_window_set_title(GTK_WINDOW(d->dialog), config::Text(config::TextId::DialogCaption));
     gtk_window_set_position(GTK_WINDOW(d->dialog), GTK_WIN_POS_CENTER);
     if (GdkPixbuf* icon = PixbufFromIcon(139, 48)) {
         gtk_window_set_icon(GTK_WINDOW(d->dialog), icon);
@@ -279,16 +279,18 @@ ConfigDialog* BuildConfigDialog(SaverSettingsRecord& s) {
     GtkWidget* pages[3] = {BasicPage(*d), EffectPage(*d), BackgroundPage(*d)};
     for (int i = 0; i < 3; ++i) {
         gtk_notebook_append_page(GTK_NOTEBOOK(d->notebook), pages[i],
-                                 gtk_label_new(config::kTabCaptions[i]));
+                                 gtk_label_new(config::TabCaption(i)));
     }
     gtk_box_pack_start(GTK_BOX(content), d->notebook, TRUE, TRUE, 0);
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
     gtk_box_set_spacing(GTK_BOX(buttons), 6);
-    d->okButton = DialogButton("OK", G_CALLBACK(OnOkClicked), d);
-    d->cancelButton = DialogButton("キャンセル", G_CALLBACK(OnCancelClicked), d);
-    d->aboutButton = DialogButton(config::kAboutCaption, G_CALLBACK(OnAboutClicked), d);
+    d->okButton = DialogButton(config::Text(config::TextId::OkButton), G_CALLBACK(OnOkClicked), d);
+    d->cancelButton =
+        DialogButton(config::Text(config::TextId::CancelButton), G_CALLBACK(OnCancelClicked), d);
+    d->aboutButton =
+        DialogButton(config::Text(config::TextId::AboutButton), G_CALLBACK(OnAboutClicked), d);
     gtk_container_add(GTK_CONTAINER(buttons), d->okButton);
     gtk_container_add(GTK_CONTAINER(buttons), d->cancelButton);
     gtk_container_add(GTK_CONTAINER(buttons), d->aboutButton);
@@ -367,7 +369,8 @@ void UpdateControlStates(ConfigDialog& d) {
 }
 
 GtkWidget* BuildColorChooser(ConfigDialog& d) {
-    GtkWidget* chooser = gtk_color_chooser_dialog_new("色の設定", GTK_WINDOW(d.dialog));
+    GtkWidget* chooser = gtk_color_chooser_dialog_new(
+        config::Text(config::TextId::ColorChooserTitle), GTK_WINDOW(d.dialog));
     gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(chooser), FALSE);
     const GdkRGBA rgba = {(d.color & 0xFF) / 255.0, (d.color >> 8 & 0xFF) / 255.0,
                           (d.color >> 16 & 0xFF) / 255.0, 1.0};
@@ -423,8 +426,10 @@ bool IsDirectory(const std::string& path) {
 
 GtkWidget* BuildFileChooser(ConfigDialog& d) {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        "開く", GTK_WINDOW(d.dialog), GTK_FILE_CHOOSER_ACTION_OPEN, "キャンセル(_C)",
-        GTK_RESPONSE_CANCEL, "開く(_O)", GTK_RESPONSE_ACCEPT, nullptr);
+        config::Text(config::TextId::FileChooserTitle), GTK_WINDOW(d.dialog),
+        GTK_FILE_CHOOSER_ACTION_OPEN, config::Text(config::TextId::FileChooserCancel),
+        GTK_RESPONSE_CANCEL, config::Text(config::TextId::FileChooserOpen), GTK_RESPONSE_ACCEPT,
+        nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
     // A size of its own: with no remembered one GTK's would outgrow a small screen. The
     // chooser sizes itself when it is shown, so this comes after.

@@ -1,11 +1,12 @@
 #include "config_ui/win32/about_dialog.h"
 
 #include "config_ui/config_model.h"
+#include "config_ui/win32/dialog_language.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
 CAboutDialog::CAboutDialog(winui::CWnd* parent)
-    : winui::CDialog(config_ids::kAboutDialog, parent) {}
+    : winui::CDialog(config_ids::kAboutDialog, parent, config_ids::TemplateLanguage()) {}
 
 void CAboutDialog::DoDataExchange(winui::CDataExchange* dx) {
     winui::DDX_Control(dx, config_ids::kVersionLabel, version);
@@ -22,7 +23,8 @@ BOOL CAboutDialog::OnInitDialog() {
     }
     link.SetLinkColors(RGB(16, 16, 255), RGB(16, 16, 255), RGB(255, 16, 16));
     // The link opens only the address built into the program.
-    link.SetLink(winui::Widen(config::kHomePage), winui::Widen(config::kHomePageTip).c_str());
+    link.SetLink(winui::Widen(config::kHomePage),
+                 winui::Widen(config::Text(config::TextId::HomePageTip)).c_str());
     runTime.SetWindowText(winui::Widen(config::TotalRunTimeText(SaverSettings.TotalTime)));
     return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config_ui/config_model.h"
+#include "config_ui/win32/dialog_language.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/ui_gdi.h"
 #include "platform/win32/wide_text.h"
@@ -88,7 +89,8 @@ LRESULT CPathLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-CBackgroundPage::CBackgroundPage() : winui::CDialog(config_ids::kBackgroundPage) {}
+CBackgroundPage::CBackgroundPage()
+    : winui::CDialog(config_ids::kBackgroundPage, nullptr, config_ids::TemplateLanguage()) {}
 
 void CBackgroundPage::DoDataExchange(winui::CDataExchange* dx) {
     for (int i = 0; i < config::kBackgroundKinds; ++i) {

@@ -2,10 +2,12 @@
 
 #include "config_ui/config_model.h"
 #include "config_ui/win32/about_dialog.h"
+#include "config_ui/win32/dialog_language.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
-CConfigDialog::CConfigDialog() : winui::CDialog(config_ids::kConfigDialog) {}
+CConfigDialog::CConfigDialog()
+    : winui::CDialog(config_ids::kConfigDialog, nullptr, config_ids::TemplateLanguage()) {}
 
 void CConfigDialog::DoDataExchange(winui::CDataExchange* dx) {
     winui::DDX_Control(dx, config_ids::kTabControl, tabs);
@@ -21,9 +23,8 @@ BOOL CConfigDialog::OnInitDialog() {
     winui::CDialog* pages[3] = {&basicPage, &effectPage, &backgroundPage};
     for (int i = 0; i < 3; ++i) {
         // A page that cannot be made gets no tab; the others go on.
-        tabs.AddPage(
-            tabs.GetItemCount(),
-            TabPageInfo{pages[i], winui::Widen(config::kTabCaptions[i]), pages[i]->TemplateId()});
+        tabs.AddPage(tabs.GetItemCount(), TabPageInfo{pages[i], winui::Widen(config::TabCaption(i)),
+                                                      pages[i]->TemplateId()});
     }
     tabs.SetTabSize(true);
     tabs.selectedTextColor = RGB(32, 32, 255);

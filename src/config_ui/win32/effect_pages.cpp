@@ -1,6 +1,7 @@
 #include "config_ui/win32/effect_pages.h"
 
 #include "config_ui/config_model.h"
+#include "config_ui/win32/dialog_language.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
@@ -10,7 +11,8 @@ void FillChoiceList(winui::CComboBox& combo, int choiceIndex) {
     for (int i = 0; i < list.count; ++i) combo.AddString(winui::Widen(list.items[i]));
 }
 
-CBasicPage::CBasicPage() : winui::CDialog(config_ids::kBasicPage) {}
+CBasicPage::CBasicPage()
+    : winui::CDialog(config_ids::kBasicPage, nullptr, config_ids::TemplateLanguage()) {}
 
 void CBasicPage::DoDataExchange(winui::CDataExchange* dx) {
     winui::DDX_Control(dx, config::Choice(config::kSmoothness).controlId, smooth);
@@ -51,7 +53,8 @@ BOOL CBasicPage::OnInitDialog() {
     return TRUE;
 }
 
-CEffectPage::CEffectPage() : winui::CDialog(config_ids::kEffectPage) {}
+CEffectPage::CEffectPage()
+    : winui::CDialog(config_ids::kEffectPage, nullptr, config_ids::TemplateLanguage()) {}
 
 void CEffectPage::DoDataExchange(winui::CDataExchange* dx) {
     winui::DDX_Control(dx, config::Choice(config::kDropCount).controlId, drops);

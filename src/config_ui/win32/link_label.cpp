@@ -125,8 +125,9 @@ void CLinkLabel::OnClicked() {
     RedrawNow();
     if (!visited) {
         ::MessageBeep(MB_ICONEXCLAMATION);
-        ::MessageBoxW(m_hWnd, winui::Widen(config::kLinkFailedText).c_str(),
-                      winui::Widen(config::kLinkFailedCaption).c_str(), MB_ICONERROR | MB_OK);
+        ::MessageBoxW(m_hWnd, winui::Widen(config::Text(config::TextId::LinkFailedText)).c_str(),
+                      winui::Widen(config::Text(config::TextId::LinkFailedCaption)).c_str(),
+                      MB_ICONERROR | MB_OK);
     }
 }
 

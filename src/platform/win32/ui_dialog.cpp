@@ -7,6 +7,17 @@ namespace {
 // The dialog whose window CreateDialogParam is making: its first message binds it.
 CDialog* creating = nullptr;
 
+// The template `id` in `language`, null when there is none in it.
+const DLGTEMPLATE* TemplateInLanguage(int id, LANGID language) {
+    if (language == 0) return nullptr;
+    HINSTANCE module = ResourceModule();
+    HRSRC found = ::FindResourceExW(module, MAKEINTRESOURCEW(5) /* RT_DIALOG */,
+                                    MAKEINTRESOURCEW(id), language);
+    if (found == nullptr) return nullptr;
+    HGLOBAL loaded = ::LoadResource(module, found);
+    return loaded != nullptr ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
+}
+
 bool IsKeyboardMessage(UINT message) {
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
 }
@@ -51,7 +62,8 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     control.SubclassDlgItem(id, dx->dialog);
 }
 
-CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId), parent_(parent) {}
+CDialog::CDialog(int templateId, CWnd* parent, LANGID language)
+    : templateId_(templateId), language_(language), parent_(parent) {}
 
 CDialog::~CDialog() {
     if (m_hWnd != nullptr) {
@@ -63,8 +75,11 @@ CDialog::~CDialog() {
 bool CDialog::MakeWindow(HWND parent) {
     if (m_hWnd != nullptr) return false;
     creating = this;
-    HWND hwnd = ::CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(templateId_), parent,
-                                     &DialogProc, 0);
+    const DLGTEMPLATE* chosen = TemplateInLanguage(templateId_, language_);
+    HWND hwnd = chosen != nullptr
+                    ? ::CreateDialogIndirectParamW(ResourceModule(), chosen, parent, &DialogProc, 0)
+                    : ::CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(templateId_), parent,
+                                           &DialogProc, 0);
     if (creating == this) creating = nullptr;
     if (hwnd == nullptr) {
         if (m_hWnd != nullptr) UnsubclassWindow();

@@ -23,7 +23,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 
 class CDialog : public CWnd {
 public:
-    explicit CDialog(int templateId, CWnd* parent = nullptr);
+    // `language` (a LANGID) picks the template of that language; 0, or a language the template
+    // does not exist in, takes the one the system's resource lookup finds.
+    explicit CDialog(int templateId, CWnd* parent = nullptr, LANGID language = 0);
     ~CDialog() override;
 
     // Runs the dialog modally; its result (IDOK, IDCANCEL, ...), -1 when it could not be made.
@@ -48,6 +50,7 @@ protected:
 
 private:
     int templateId_;
+    LANGID language_;
     CWnd* parent_;
     bool inModalLoop_ = false;
     INT_PTR result_ = -1;

@@ -1,0 +1,41 @@
+#include "config_ui/texts.h"
+
+#include "platform/language.h"
+
+namespace config {
+namespace {
+
+constexpr int kTextCount = static_cast<int>(TextId::Count);
+static_assert(sizeof kJapaneseTexts / sizeof kJapaneseTexts[0] == kTextCount);
+static_assert(sizeof kEnglishTexts / sizeof kEnglishTexts[0] == kTextCount);
+
+// Chosen on first use, so that a process that shows no text never asks the system.
+bool g_chosen = false;
+Language g_language = Language::kJapanese;
+
+}  // namespace
+
+Language CurrentLanguage() {
+    if (!g_chosen) {
+        g_language = plat::UserLanguageIsJapanese() ? Language::kJapanese : Language::kEnglish;
+        g_chosen = true;
+    }
+    return g_language;
+}
+
+void SetLanguage(Language language) {
+    g_language = language;
+    g_chosen = true;
+}
+
+const char* Text(TextId id) {
+    return TextIn(CurrentLanguage(), id);
+}
+
+const char* TextIn(Language language, TextId id) {
+    const int i = static_cast<int>(id);
+    if (i < 0 || i >= kTextCount) return "";
+    return language == Language::kJapanese ? kJapaneseTexts[i] : kEnglishTexts[i];
+}
+
+}  // namespace config
