@@ -11,14 +11,19 @@ namespace {
 // Every test leaves the process as it found it: a test that changes the environment or leaves
 // SDL or the window layer holding something fails, so that no later test depends on the order.
 class ProcessStateCheck : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { before_ = testenv::ProcessState(); }
+    void OnTestStart(const ::testing::TestInfo&) override { before_ = State(); }
     // The comparison leaves out what the test declared as set for the whole process.
     void OnTestEnd(const ::testing::TestInfo&) override {
         // Listeners appended after the printers see the end of a test first: this failure is
         // the test's own, printed and reported with it.
         before_ = testenv::WithoutKept(before_);
-        const std::string after = testenv::WithoutKept(testenv::ProcessState());
+        const std::string after = testenv::WithoutKept(State());
         if (after != before_) ADD_FAILURE() << "the test changed the process:\n" << Diff(after);
+    }
+    // The process's state, with the language the texts are shown in.
+    static std::string State() {
+        const bool japanese = config::CurrentLanguage() == config::Language::kJapanese;
+        return testenv::ProcessState() + "text language: " + (japanese ? "ja" : "en") + "\n";
     }
     std::string Diff(const std::string& after) const {
         std::string out;
