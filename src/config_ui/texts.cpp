@@ -28,6 +28,10 @@ void SetLanguage(Language language) {
     g_chosen = true;
 }
 
+void ChooseUsersLanguage() {
+    g_chosen = false;
+}
+
 const char* Text(TextId id) {
     return TextIn(CurrentLanguage(), id);
 }

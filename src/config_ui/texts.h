@@ -13,6 +13,8 @@ enum class Language { kJapanese, kEnglish };
 // The language the texts are shown in: the user's, unless SetLanguage chose one.
 Language CurrentLanguage();
 void SetLanguage(Language language);
+// Forgets a chosen language: the next text asks for the user's again.
+void ChooseUsersLanguage();
 
 // A text in the current language, and in a given one.
 const char* Text(TextId id);

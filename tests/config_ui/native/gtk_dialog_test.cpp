@@ -222,6 +222,96 @@ TEST_F(GtkConfigDialog, OpensClampedAndShowsTheStoredValues) {
     }
 }
 
+// The labels of a widget tree, with the widget they belong to.
+void CollectLabels(GtkWidget* w, std::vector<GtkWidget*>& out) {
+    if (GTK_IS_LABEL(w)) out.push_back(w);
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c != nullptr; c = c->next) {
+            CollectLabels(static_cast<GtkWidget*>(c->data), out);
+        }
+        g_list_free(children);
+    }
+    if (GTK_IS_FRAME(w)) {
+        if (GtkWidget* caption = gtk_frame_get_label_widget(GTK_FRAME(w))) out.push_back(caption);
+    }
+}
+
+// Every label shown on every page and tab is given at least its natural width: no text is cut.
+void ExpectNoLabelCut(gtkui::ConfigDialog& d, const char* language) {
+    gtk_widget_show_all(d.dialog);
+    for (int page = 0; page < 3; ++page) {
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(d.notebook), page);
+        for (int i = 0; i < 20; ++i) {
+            XSync();
+            Pump();
+        }
+        std::vector<GtkWidget*> labels;
+        CollectLabels(gtk_notebook_get_nth_page(GTK_NOTEBOOK(d.notebook), page), labels);
+        CollectLabels(
+            gtk_notebook_get_tab_label(GTK_NOTEBOOK(d.notebook),
+                                       gtk_notebook_get_nth_page(GTK_NOTEBOOK(d.notebook), page)),
+            labels);
+        for (GtkWidget* label : labels) {
+            if (!gtk_widget_get_mapped(label)) continue;
+            // The preferred width counts the margins, the allocated one does not.
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_width(label, &minimum, &natural);
+            natural -= gtk_widget_get_margin_start(label) + gtk_widget_get_margin_end(label);
+            EXPECT_GE(gtk_widget_get_allocated_width(label), natural)
+                << language << " page " << page << ": " << gtk_label_get_text(GTK_LABEL(label));
+        }
+    }
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(d.notebook), 0);
+}
+
+TEST_F(GtkConfigDialog, ShowsTheLanguageOfTheLocale) {
+    struct Case {
+        const char* lcAll;
+        const char* lang;
+        bool japanese;
+    } cases[] = {
+        {nullptr, "ja_JP.UTF-8", true},
+        {nullptr, "en_US.UTF-8", false},
+        {nullptr, "de_DE.UTF-8", false},
+        {"C", "ja_JP.UTF-8", false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.lcAll ? c.lcAll : "-") + " " + c.lang;
+        testenv::ScopedEnv language("LANGUAGE", nullptr);
+        testenv::ScopedEnv messages("LC_MESSAGES", nullptr);
+        testenv::ScopedEnv all("LC_ALL", c.lcAll);
+        testenv::ScopedEnv lang("LANG", c.lang);
+        config::ChooseUsersLanguage();
+        WriteIni(kOutOfRange);
+        Open();
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(d->dialog)),
+                     c.japanese ? "設定" : "Wavelle Settings")
+            << name;
+        GtkWidget* first = gtk_notebook_get_nth_page(GTK_NOTEBOOK(d->notebook), 0);
+        EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(d->notebook), first),
+                     c.japanese ? "　基本　" : "Water")
+            << name;
+        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(d->cancelButton)),
+                     c.japanese ? "キャンセル" : "Cancel")
+            << name;
+        gtk_combo_box_set_active(GTK_COMBO_BOX(d->choices[config::kForce]), 1);
+        gchar* item =
+            gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(d->choices[config::kForce]));
+        EXPECT_STREQ(item, c.japanese ? "とても勢いがある" : "Very strong") << name;
+        g_free(item);
+        GtkWidget* center = gtk_bin_get_child(GTK_BIN(d->flags[config::kCenter]));
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(center)),
+                     c.japanese ? "センター(C)" : "In the centre")
+            << name;
+        ExpectNoLabelCut(*d, c.lang);
+        gtk_widget_destroy(d->dialog);
+        d = nullptr;
+        Pump();
+    }
+    config::SetLanguage(config::Language::kJapanese);
+}
+
 TEST_F(GtkConfigDialog, OkStoresTheChangesOfEveryPage) {
     WriteIni(kOutOfRange);
     Open();
