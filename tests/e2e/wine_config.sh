@@ -5,13 +5,17 @@
 # keyboard; Enter stores the settings and the process ends. The screenshots of the dialog and
 # the about box stay in OUTPUT_DIR. The Wine state folder (its prefix and lock) is the unit
 # tests' runner's, shared.
-# Usage: wine_config.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR
+# The dialog's language is the user's interface language, which Wine takes from the locale: with
+# LANG=de_DE.UTF-8 the English dialog, with a generated ja_JP.UTF-8 the Japanese one (each found
+# by its title with TITLE_FINDER, the program tests/e2e/win_title.c; screenshots of both).
+# Usage: wine_config.sh WAVELLE_SCR WINE_STATE_DIR OUTPUT_DIR TITLE_FINDER
 set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
 state=$(realpath -m "$2")
 E2E_OUT=$3
+finder=$(realpath "$4")
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
@@ -118,4 +122,28 @@ check_kept
 expect eCorner "$(dword eCorner)" 1
 expect eRandom "$(dword eRandom)" 1
 echo "enter: ok"
+
+# The language of the dialog. Wine takes the user's interface language from the locale, which
+# must exist: ja_JP.UTF-8 is made here into a folder of the run's own (LOCPATH).
+locales="$E2E_OUT/locales"
+mkdir -p "$locales"
+localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >"$E2E_OUT/localedef.log" 2>&1 ||
+    e2e_fail "cannot make the ja_JP.UTF-8 locale (see localedef.log)"
+for case in "de_DE.UTF-8:Wavelle Settings" "ja_JP.UTF-8:設定"; do
+    lang=${case%%:*} title=${case#*:}
+    preset
+    LANG=$lang LC_ALL='' LC_MESSAGES='' LOCPATH=$locales open_dialog "$lang" "$E2E_OUT/config-$lang.png"
+    rm -f "$E2E_OUT/title.txt"
+    # The finder joins the dialog's desktop; the call may return before it has looked.
+    wine_desktop 60 "$finder" "$(winepath -w "$E2E_OUT/title.txt")" 20 "設定" "Wavelle Settings" \
+        >"$E2E_OUT/title-$lang.log" 2>&1
+    title_written() { [ -s "$E2E_OUT/title.txt" ]; }
+    e2e_wait_until 30000 title_written || e2e_fail "the title finder wrote nothing (LANG=$lang)"
+    seen=$(cat "$E2E_OUT/title.txt")
+    close_with Escape
+    expect "the dialog's title with LANG=$lang" "$seen" "$title"
+done
+[ "$(e2e_diff_pixels "$E2E_OUT/config-de_DE.UTF-8.png" "$E2E_OUT/config-ja_JP.UTF-8.png")" -gt 2000 ] ||
+    e2e_fail "the English and the Japanese dialog look the same"
+echo "languages: ok"
 echo "PASS"
