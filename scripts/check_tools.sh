@@ -66,6 +66,8 @@ emcmake         emscripten
 wasm-opt        binaryen
 wasm-ld         lld
 chromium        chromium
+msgfmt          gettext
+localedef       libc-bin
 "
 
 missing=0

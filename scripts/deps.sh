@@ -29,6 +29,9 @@ full_packages+=(emscripten binaryen lld chromium)
 # The Windows release: its resources read back (wrestool) and its signing (osslsigncode, and
 # openssl for the test's throw-away certificate).
 full_packages+=(icoutils osslsigncode openssl)
+# The two languages: msgfmt checks the message catalogues; the locale sources let the Wine run
+# make a Japanese locale of its own (localedef).
+full_packages+=(gettext locales)
 # The Linux desktop integration: the real xscreensaver for the hack's tests, lintian for the
 # Debian package.
 full_packages+=(xscreensaver xscreensaver-data lintian)

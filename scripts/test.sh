@@ -174,6 +174,15 @@ done
 if [ -f scripts/fuzz_smoke.sh ]; then
     step "fuzzing (bounded)" timeout --kill-after=10 600 bash scripts/fuzz_smoke.sh
 fi
+# The message catalogues, each as gettext's own tools read it (the build reads them too).
+catalogues() {
+    local po rc=0
+    for po in po/*.po; do
+        msgfmt --check -o /dev/null "$po" || { echo "not a sound catalogue: $po"; rc=1; }
+    done
+    return $rc
+}
+step "message catalogues" catalogues
 step "formatting" format_check
 
 echo
