@@ -98,7 +98,9 @@ for sig in HUP TERM INT; do
     # A background job of a script starts with SIGINT ignored; a terminal's program does not.
     env --default-signal=INT "$bin" /s >"$E2E_OUT/run-$sig.out" 2>"$E2E_OUT/run-$sig.err" &
     saver=$!
-    sleep 2
+    # The run time counts from the water's start: the signal comes once the water moves (a
+    # fixed wait was too short for a loaded machine, and the run then had no time to save).
+    e2e_wait_water "$E2E_OUT/run-$sig-a.png" "$E2E_OUT/run-$sig-b.png" "$saver"
     e2e_running "$saver" || e2e_fail "the saver ended by itself before SIG$sig"
     kill -"$sig" "$saver"
     e2e_wait_gone "$saver" 3000 || e2e_fail "SIG$sig did not end the saver within 3 s"
