@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     x += "  <command arg=\"--root\"/>\n\n";
     x += "  <hgroup>\n";
     x += "   <vgroup>\n";
-    for (int i : {config::kGloss, config::kSmoothness, config::kSpeed, config::kForce})
+    for (int i :
+         {config::kGloss, config::kSmoothness, config::kSpeed, config::kForce, config::kQuality})
         WriteChoice(x, i, "    ");
     x += "   </vgroup>\n";
     x += "   <vgroup>\n";

@@ -17,6 +17,7 @@ const TextId kForceItems[] = {TextId::Standard, TextId::StrongVery, TextId::Stro
                               TextId::WeakVery};
 const TextId kDropItems[] = {TextId::Standard, TextId::DropsManyVery, TextId::DropsMany,
                              TextId::DropsFew, TextId::DropsFewVery};
+const TextId kQualityItems[] = {TextId::QualityStandard, TextId::QualityHigh};
 
 // A choice list by the names of its texts, with one item per value of its setting (the settings
 // table says how many).
@@ -38,6 +39,7 @@ const ChoiceDef kChoiceDefs[kChoiceCount] = {
     List(1020, TextId::SpeedLabel, &SaverSettingsRecord::wFrameRate, kSpeedItems),
     List(1022, TextId::ForceLabel, &SaverSettingsRecord::wDecay, kForceItems),
     List(1028, TextId::DropCountLabel, &SaverSettingsRecord::eBPS, kDropItems),
+    List(1029, TextId::QualityLabel, &SaverSettingsRecord::wQuality, kQualityItems),
 };
 static_assert(static_cast<int>(std::size(kGlossItems)) ==
               ChoiceCount(&SaverSettingsRecord::wLight));
@@ -48,6 +50,8 @@ static_assert(static_cast<int>(std::size(kSpeedItems)) ==
 static_assert(static_cast<int>(std::size(kForceItems)) ==
               ChoiceCount(&SaverSettingsRecord::wDecay));
 static_assert(static_cast<int>(std::size(kDropItems)) == ChoiceCount(&SaverSettingsRecord::eBPS));
+static_assert(static_cast<int>(std::size(kQualityItems)) ==
+              ChoiceCount(&SaverSettingsRecord::wQuality));
 
 struct FlagDef {
     int controlId;
@@ -145,6 +149,7 @@ void ClampBasicPage(SaverSettingsRecord& s) {
     ClampChoice(s, kSpeed);
     ClampChoice(s, kGloss);
     ClampChoice(s, kSmoothness);
+    ClampChoice(s, kQuality);
 }
 
 void ClampEffectPage(SaverSettingsRecord& s) {
@@ -198,7 +203,7 @@ DialogValues ValuesOf(const SaverSettingsRecord& s) {
 }
 
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s) {
-    for (int i : {kForce, kSpeed, kGloss, kSmoothness, kDropCount}) {
+    for (int i : {kForce, kSpeed, kGloss, kSmoothness, kQuality, kDropCount}) {
         s.*kChoiceDefs[i].setting = v.choices[i];
     }
     for (int i = 0; i < kFlagCount; ++i) s.*kFlagDefs[i].setting = v.flags[i] ? 1 : 0;

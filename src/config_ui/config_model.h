@@ -37,9 +37,17 @@ struct ChoiceList {
     const char* const* items;
 };
 
-// The five lists in the order their items are listed: gloss, smoothness, speed, force (the
-// basic page) and the drop count (the effect page).
-enum ChoiceIndex : int { kGloss = 0, kSmoothness, kSpeed, kForce, kDropCount, kChoiceCount };
+// The lists: gloss, smoothness, speed, force (the basic page), the drop count (the effect page)
+// and the picture quality (the basic page, in the row under speed and force).
+enum ChoiceIndex : int {
+    kGloss = 0,
+    kSmoothness,
+    kSpeed,
+    kForce,
+    kDropCount,
+    kQuality,
+    kChoiceCount
+};
 const ChoiceList& Choice(int index);
 
 // The three drop-place check boxes of the effect page.
@@ -61,8 +69,8 @@ const char* BackgroundLabel(int kind);
 
 // Clamps the settings a page shows, as each page does when it opens: a choice outside its
 // list becomes its default (item 0) in the record, as the settings table clamps it. The basic page
-// clamps wDecay, wFrameRate, wLight, wSmooth in that order; the effect page eBPS (the flags are
-// left as stored); the background page bkType.
+// clamps wDecay, wFrameRate, wLight, wSmooth, wQuality in that order; the effect page eBPS (the
+// flags are left as stored); the background page bkType.
 void ClampBasicPage(SaverSettingsRecord& s);
 void ClampEffectPage(SaverSettingsRecord& s);
 void ClampBackgroundPage(SaverSettingsRecord& s);
@@ -100,7 +108,8 @@ DialogValues OpenDialog(SaverSettingsRecord& s);
 DialogValues ValuesOf(const SaverSettingsRecord& s);
 
 // OK: stores every control into `s` in the dialog's order (wDecay, wFrameRate, wLight, wSmooth,
-// eBPS, eRandom, eCenter, eCorner, bkType, bkColor, bkImagePath), without validating anything.
+// wQuality, eBPS, eRandom, eCenter, eCorner, bkType, bkColor, bkImagePath), without validating
+// anything.
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s);
 
 // The about box.

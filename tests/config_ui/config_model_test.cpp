@@ -21,7 +21,9 @@ TEST(ConfigModel, OpeningClampsOnlyOutOfRangeChoices) {
     s.bkType = 5;
     s.bkColor = 0x00123456;
     s.bkImagePath = "C:\\pics\\sea.jpg";
+    s.wQuality = 2;
     const DialogValues v = config::OpenDialog(s);
+    EXPECT_EQ(s.wQuality, 0);
     EXPECT_EQ(s.wLight, 0);
     EXPECT_EQ(s.wSmooth, 0);
     EXPECT_EQ(s.wFrameRate, 0);

@@ -75,8 +75,10 @@ GtkWidget* BasicPage(ConfigDialog& d) {
     AttachChoice(d, grid, config::kSmoothness, 1, 0);
     AttachChoice(d, grid, config::kSpeed, 0, 2);
     AttachChoice(d, grid, config::kForce, 1, 2);
-    gtk_widget_set_margin_top(gtk_grid_get_child_at(GTK_GRID(grid), 0, 2), 10);
-    gtk_widget_set_margin_top(gtk_grid_get_child_at(GTK_GRID(grid), 1, 2), 10);
+    AttachChoice(d, grid, config::kQuality, 0, 4);
+    for (int col : {0, 1})
+        gtk_widget_set_margin_top(gtk_grid_get_child_at(GTK_GRID(grid), col, 2), 10);
+    gtk_widget_set_margin_top(gtk_grid_get_child_at(GTK_GRID(grid), 0, 4), 10);
     return grid;
 }
 

@@ -39,7 +39,8 @@ void CConfigDialog::OnOK() {
     // A page whose window could not be made keeps its settings as they are.
     config::DialogValues v = config::ValuesOf(SaverSettings);
     if (basicPage.m_hWnd != nullptr) {
-        for (int i : {config::kForce, config::kSpeed, config::kGloss, config::kSmoothness}) {
+        for (int i : {config::kForce, config::kSpeed, config::kGloss, config::kSmoothness,
+                      config::kQuality}) {
             v.choices[i] = basicPage.Selection(i);
         }
     }

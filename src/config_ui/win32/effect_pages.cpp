@@ -19,6 +19,7 @@ void CBasicPage::DoDataExchange(winui::CDataExchange* dx) {
     winui::DDX_Control(dx, config::Choice(config::kGloss).controlId, light);
     winui::DDX_Control(dx, config::Choice(config::kSpeed).controlId, speed);
     winui::DDX_Control(dx, config::Choice(config::kForce).controlId, decay);
+    winui::DDX_Control(dx, config::Choice(config::kQuality).controlId, quality);
 }
 
 winui::CComboBox* CBasicPage::ComboFor(int choiceIndex) {
@@ -31,6 +32,8 @@ winui::CComboBox* CBasicPage::ComboFor(int choiceIndex) {
             return &speed;
         case config::kForce:
             return &decay;
+        case config::kQuality:
+            return &quality;
         default:
             return nullptr;
     }
@@ -43,11 +46,13 @@ int CBasicPage::Selection(int choiceIndex) const {
 
 BOOL CBasicPage::OnInitDialog() {
     winui::CDialog::OnInitDialog();
-    for (int i : {config::kGloss, config::kSmoothness, config::kSpeed, config::kForce}) {
+    for (int i :
+         {config::kGloss, config::kSmoothness, config::kSpeed, config::kForce, config::kQuality}) {
         FillChoiceList(*ComboFor(i), i);
     }
     config::ClampBasicPage(SaverSettings);
-    for (int i : {config::kForce, config::kSpeed, config::kGloss, config::kSmoothness}) {
+    for (int i :
+         {config::kForce, config::kSpeed, config::kGloss, config::kSmoothness, config::kQuality}) {
         ComboFor(i)->SetCurSel(SaverSettings.*config::Choice(i).setting);
     }
     return TRUE;

@@ -1,5 +1,6 @@
-// The pages "基本" (gloss, smoothness, speed, force) and "効果" (how many drops and where):
-// they show the stored values when they are created and are read back by the dialog's OK.
+// The pages "基本" (gloss, smoothness, speed, force, picture quality) and "効果" (how many drops
+// and where): they show the stored values when they are created and are read back by the dialog's
+// OK.
 #pragma once
 
 #include "platform/win32/ui_controls.h"
@@ -8,7 +9,7 @@
 class CBasicPage : public winui::CDialog {
 public:
     CBasicPage();
-    winui::CComboBox smooth, light, speed, decay;  // 1021, 1019, 1020, 1022
+    winui::CComboBox smooth, light, speed, decay, quality;  // 1021, 1019, 1020, 1022, 1029
 
     // The selected item of the model's choice list `choiceIndex` (config::kGloss ...).
     int Selection(int choiceIndex) const;

@@ -182,8 +182,12 @@ TEST_F(ConfigDialogTest, CancelKeepsTheLoadedValuesButTheResetOfOutOfRangeOnesIs
     Store("bkType", 5);
     Store("bkImagePath", std::string("C:\\pics\\sea.jpg"));
     Store("bkColor", 0x00123456);
+    Store("wQuality", 3);
     const INT_PTR result = RunDialog({
         [this] {
+            EXPECT_EQ(dialog->basicPage.quality.GetCurSel(), 0);
+            EXPECT_EQ(dialog->basicPage.quality.GetLBText(1),
+                      Widen(config::Choice(config::kQuality).items[1]));
             EXPECT_EQ(dialog->basicPage.light.GetCurSel(), 0);
             EXPECT_EQ(dialog->basicPage.light.GetLBText(0), L"(標準)");
             EXPECT_EQ(dialog->basicPage.smooth.GetCurSel(), 0);
@@ -215,6 +219,7 @@ TEST_F(ConfigDialogTest, CancelKeepsTheLoadedValuesButTheResetOfOutOfRangeOnesIs
     EXPECT_EQ(Stored("bkType"), 0);
     EXPECT_EQ(StoredText("bkImagePath"), "C:\\pics\\sea.jpg");
     EXPECT_EQ(Stored("bkColor"), 0x00123456);
+    EXPECT_EQ(Stored("wQuality"), 0);
     EXPECT_EQ(Stored("TotalTime"), -12345);
 }
 
@@ -227,6 +232,7 @@ TEST_F(ConfigDialogTest, OkStoresTheEditsOfEveryPageAfterTabSwitches) {
             Select(dialog->basicPage.smooth, 4);
             Select(dialog->basicPage.speed, 1);
             Select(dialog->basicPage.decay, 2);
+            Select(dialog->basicPage.quality, 1);
             EXPECT_TRUE(dialog->tabs.SelectPage(1));
         },
         [this] {
@@ -249,6 +255,7 @@ TEST_F(ConfigDialogTest, OkStoresTheEditsOfEveryPageAfterTabSwitches) {
     EXPECT_EQ(Stored("wSmooth"), 4);
     EXPECT_EQ(Stored("wFrameRate"), 1);
     EXPECT_EQ(Stored("wDecay"), 2);
+    EXPECT_EQ(Stored("wQuality"), 1);
     EXPECT_EQ(Stored("eBPS"), 4);
     EXPECT_EQ(Stored("eRandom"), 0);
     EXPECT_EQ(Stored("eCenter"), 0);
