@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "ripple/drop_emitter.h"
 #include "ripple/engine_start.h"
+#include "ripple/hd_present.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/frame_loop.h"
@@ -25,6 +26,7 @@ void StartEngine() {
     dropPlaces = start.places;
 
     if (RippleEngine.Setup(start.setup)) {
+        UseHighDefinition(ClampSetting(&SaverSettingsRecord::wQuality, SaverSettings) == 1);
         AddTask(emitterSteps, 256, 1, 0);
         SaverSettings.startTick = plat::GetTickCount();
         return;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/hd_source.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
@@ -24,6 +25,30 @@ int WatchExposure(void*, SDL_Event* event) {
         b.exposed = true;
     }
     return 1;
+}
+
+// A buffer of 32-bit pixels with red, green and blue in the bytes of 0x00RRGGBB.
+bool HoldsXrgb(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
+           f->Bmask == 0x000000FFu;
+}
+
+// The high-definition frame drawn by its source straight into the window's buffer, whole; false
+// when there is none or the buffer does not hold its pixels (the standard frame then).
+bool ShowHighDefinition(SDL_Window* window, SDL_Surface* surface) {
+    const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
+    if (source == nullptr || !HoldsXrgb(surface)) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const bool drawn =
+        source(static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!drawn) return false;
+    // The standard frame's bars and picture are gone: drawn again whole when it comes back.
+    Get().buffer.target = ScalerTarget{};
+    Get().buffer.exposed = false;
+    SDL_UpdateWindowSurface(window);
+    return true;
 }
 
 }  // namespace
@@ -64,6 +89,7 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
     if (surface->w <= 0 || surface->h <= 0) {
         return;
     }
+    if (ShowHighDefinition(window, surface)) return;
     bool sendAll = buf.exposed.exchange(false);
     const SDL_PixelFormat* layout = surface->format;
     const ScalerTarget target{surface,        surface->pixels, surface->w,   surface->h,

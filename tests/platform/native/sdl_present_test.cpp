@@ -10,6 +10,7 @@
 #include "common/native/scoped_env.h"
 #include "common/native/sdl_reset.h"
 #include "common/promises.h"
+#include "platform/hd_source.h"
 #include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
@@ -176,6 +177,61 @@ TEST_F(SdlPresent, WindowedRunKeepsTheAttachedWindowAndItsBars) {
     EXPECT_EQ(sdl::PresentationWindow(), nullptr);
     frame.Show();  // a window of its own now
     EXPECT_NE(sdl::PresentationWindow(), nullptr);
+}
+
+// A frame at the window's own size: red rising to the right, green downward, blue 0x5A.
+std::uint32_t Drawn(int x, int y) {
+    return static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A);
+}
+int drawnCalls = 0;
+bool DrawPattern(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
+    ++drawnCalls;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
+        for (int x = 0; x < width; ++x) row[x] = Drawn(x, y);
+    }
+    return true;
+}
+
+// With a high-definition source the window's buffer shows what the source drew, pixel for
+// pixel at the window's size; without it the standard frame comes back, enlarged between bars.
+TEST_F(SdlPresent, HighDefinitionFramesAreDrawnIntoTheWindowsBuffer) {
+    if (!StartServer(1024, 768))
+        WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("shell", 0, 0, 700, 480, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    sdl::SetWindowed(true);
+    sdl::AttachPresentationWindow(window);
+    sdl::PresentationTakeDisplay();
+    plat::SetHighDefinitionSource(DrawPattern);
+    drawnCalls = 0;
+    Frame frame;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    xtest::Screenshot shot;
+    bool shown = false;
+    for (int attempt = 0; attempt < 50 && !shown; ++attempt) {
+        SDL_PumpEvents();
+        frame.Show();
+        shown = shot.Take() && shot.width >= wx + 700 && shot.height >= wy + 480;
+        for (int y = 0; shown && y < 480; y += 7)
+            for (int x = 0; shown && x < 700; x += 3) {
+                const std::uint32_t want = Drawn(x, y);
+                const Rgb got = shot.At(wx + x, wy + y);
+                shown = got.r == (want >> 16 & 0xFF) && got.g == (want >> 8 & 0xFF) &&
+                        got.b == (want & 0xFF);
+            }
+        if (!shown) SDL_Delay(100);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_GT(drawnCalls, 0);
+    plat::SetHighDefinitionSource(nullptr);
+    // 700 x 480: the 320 x 240 frame enlarged twice, at (30, 0) of the window.
+    EXPECT_TRUE(ScreenShows(frame, Placement{{wx, wy, 700, 480}, wx + 30, wy, 2}));
+    sdl::PresentationReleaseDisplay();
+    sdl::AttachPresentationWindow(nullptr);
+    SDL_DestroyWindow(window);
 }
 
 TEST_F(SdlPresent, UncoveredWindowShowsTheUnchangedFrameAgain) {

@@ -1,0 +1,7 @@
+// The engine's water drawn in high definition by the presentation, at the size of the window it
+// shows the water in (platform/hd_source.h). The background is prepared again whenever that
+// size changes.
+#pragma once
+
+// On: the presentation draws the water in high definition where it can; off: the standard frame.
+void UseHighDefinition(bool on);
