@@ -16,14 +16,17 @@
 
 namespace {
 
-// A field after two hundred passes with twenty drops each: rings everywhere.
-const std::vector<std::int32_t>& BusyField() {
-    static const std::vector<std::int32_t> field = [] {
+// A field after two hundred passes with twenty drops each and little damping: rings
+// everywhere, steep enough to displace the picture by dozens of pixels (the worst case for the
+// draw's reads). `calm`: the standard settings' water instead, a drop every thirty passes
+// (two a second at 60 frames) with the standard damping.
+std::vector<std::int32_t> MakeField(bool calm) {
+    {
         std::vector<std::int32_t> prev(kFieldCells, 0), work(kFieldCells, 0);
         std::vector<std::uint8_t> background(640 * 241, 0), target(640 * 240, 0);
         std::srand(1);
         for (int frame = 0; frame < 200; ++frame) {
-            for (int d = 0; d < 20; ++d)
+            for (int d = 0; d < (calm ? (frame % 30 == 0) : 20); ++d)
                 work[CRippleEngine::Cell(std::rand() % kWaterWidth, std::rand() % kWaterHeight)] =
                     std::rand() % 7000 + 1000;
             WaterPassArgs a;
@@ -35,16 +38,21 @@ const std::vector<std::int32_t>& BusyField() {
             a.target = target.data();
             a.targetPitch = 640;
             a.refract = 7;
-            a.decay = 10;
+            a.decay = calm ? 6 : 10;
             WaterPlainReference(a);
             prev.swap(work);
         }
         return prev;
-    }();
-    return field;
+    }
 }
 
-void DrawFrame(benchmark::State& state, const HdPath* path, int width, int height, bool pool) {
+const std::vector<std::int32_t>& Field(bool calm) {
+    static const std::vector<std::int32_t> busy = MakeField(false), standard = MakeField(true);
+    return calm ? standard : busy;
+}
+
+void DrawFrame(benchmark::State& state, const HdPath* path, int width, int height, bool pool,
+               bool calm) {
     HdDrawer drawer(width, height);
     const HdGeometry& g = drawer.Geometry();
     HdBackground background;
@@ -54,7 +62,7 @@ void DrawFrame(benchmark::State& state, const HdPath* path, int width, int heigh
             background.Row(y)[x] = static_cast<std::uint32_t>((x * 7) ^ (y * 13) ^ (x * y));
     background.RepeatEdges();
     std::vector<std::uint8_t> out(static_cast<size_t>(width) * height * 4);
-    const std::int32_t* field = BusyField().data() + CRippleEngine::Cell(0, 0);
+    const std::int32_t* field = Field(calm).data() + CRippleEngine::Cell(0, 0);
     const HdPath& p = path ? *path : DispatchedHdPath();
     for (auto _ : state) {
         drawer.Draw(field, 7, 7, background, out.data(), width * 4, p, pool);
@@ -83,15 +91,17 @@ const bool registered = [] {
     const struct { int w, h; } sizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
     for (const auto& s : sizes) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-        for (int i = 0; i < count; ++i)
-            benchmark::RegisterBenchmark(("BM_HdDraw/" + size + "/" + paths[i].name).c_str(),
-                                         DrawFrame, &paths[i], s.w, s.h, false)
-                ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            ("BM_HdDraw/" + size + "/" + DispatchedHdPath().name + "+pool").c_str(), DrawFrame,
-            nullptr, s.w, s.h, true)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (bool calm : {false, true}) {
+            const std::string name = "BM_HdDraw/" + size + (calm ? "/standard-water/" : "/busy/");
+            for (int i = 0; i < count; ++i)
+                benchmark::RegisterBenchmark((name + paths[i].name).c_str(), DrawFrame, &paths[i],
+                                             s.w, s.h, false, calm)
+                    ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + DispatchedHdPath().name + "+pool").c_str(),
+                                         DrawFrame, nullptr, s.w, s.h, true, calm)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
     return true;
 }();
