@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     x += "   </vgroup>\n";
     x += "   <vgroup>\n";
     WriteChoice(x, config::kDropCount, "    ");
+    WriteChoice(x, config::kMonitors, "    ");
     // The drop places, each shown as the dialog starts it when nothing is stored: a switch that
     // is on by default gives its --no- option when turned off.
     for (int i = 0; i < config::kFlagCount; ++i) {
@@ -128,7 +129,11 @@ int main(int argc, char** argv) {
          "\" arg=\"" + OptionOf(&SaverSettingsRecord::bkColor) + " %\"/>\n\n";
     x += "  <_description>\n";
     x += "Drops fall on a water surface, rings spread, interfere and fade, and the picture\n";
-    x += "under the water is refracted and glossed by the waves.\n";
+    x += "under the water is refracted and glossed by the waves.\n\n";
+    x += "Other monitors: xscreensaver runs one copy of the hack on every screen, each with\n";
+    x += "water of its own, whatever is chosen here; \"The same water\" and \"Water of their\n";
+    x += "own\" then look alike. The choice is kept for the full-screen run (wavelle -s): black,\n";
+    x += "the same water scaled to each monitor, or separate water on each.\n";
     x += "  </_description>\n";
     x += "</screensaver>\n";
 

@@ -18,6 +18,7 @@ const TextId kForceItems[] = {TextId::Standard, TextId::StrongVery, TextId::Stro
 const TextId kDropItems[] = {TextId::Standard, TextId::DropsManyVery, TextId::DropsMany,
                              TextId::DropsFew, TextId::DropsFewVery};
 const TextId kQualityItems[] = {TextId::QualityStandard, TextId::QualityHigh};
+const TextId kMonitorItems[] = {TextId::MonitorsBlack, TextId::MonitorsSame, TextId::MonitorsOwn};
 
 // A choice list by the names of its texts, with one item per value of its setting (the settings
 // table says how many).
@@ -40,6 +41,7 @@ const ChoiceDef kChoiceDefs[kChoiceCount] = {
     List(1022, TextId::ForceLabel, &SaverSettingsRecord::wDecay, kForceItems),
     List(1028, TextId::DropCountLabel, &SaverSettingsRecord::eBPS, kDropItems),
     List(1029, TextId::QualityLabel, &SaverSettingsRecord::wQuality, kQualityItems),
+    List(1030, TextId::MonitorsLabel, &SaverSettingsRecord::wMonitors, kMonitorItems),
 };
 static_assert(static_cast<int>(std::size(kGlossItems)) ==
               ChoiceCount(&SaverSettingsRecord::wLight));
@@ -52,6 +54,8 @@ static_assert(static_cast<int>(std::size(kForceItems)) ==
 static_assert(static_cast<int>(std::size(kDropItems)) == ChoiceCount(&SaverSettingsRecord::eBPS));
 static_assert(static_cast<int>(std::size(kQualityItems)) ==
               ChoiceCount(&SaverSettingsRecord::wQuality));
+static_assert(static_cast<int>(std::size(kMonitorItems)) ==
+              ChoiceCount(&SaverSettingsRecord::wMonitors));
 
 struct FlagDef {
     int controlId;
@@ -154,6 +158,7 @@ void ClampBasicPage(SaverSettingsRecord& s) {
 
 void ClampEffectPage(SaverSettingsRecord& s) {
     ClampChoice(s, kDropCount);
+    ClampChoice(s, kMonitors);
 }
 
 void ClampBackgroundPage(SaverSettingsRecord& s) {
@@ -203,7 +208,7 @@ DialogValues ValuesOf(const SaverSettingsRecord& s) {
 }
 
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s) {
-    for (int i : {kForce, kSpeed, kGloss, kSmoothness, kQuality, kDropCount}) {
+    for (int i : {kForce, kSpeed, kGloss, kSmoothness, kQuality, kDropCount, kMonitors}) {
         s.*kChoiceDefs[i].setting = v.choices[i];
     }
     for (int i = 0; i < kFlagCount; ++i) s.*kFlagDefs[i].setting = v.flags[i] ? 1 : 0;

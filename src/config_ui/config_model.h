@@ -37,8 +37,9 @@ struct ChoiceList {
     const char* const* items;
 };
 
-// The lists: gloss, smoothness, speed, force (the basic page), the drop count (the effect page)
-// and the picture quality (the basic page, in the row under speed and force).
+// The lists: gloss, smoothness, speed, force (the basic page), the drop count (the effect page),
+// the picture quality (the basic page, in the row under speed and force) and what the other
+// monitors show (the effect page, under the drop count).
 enum ChoiceIndex : int {
     kGloss = 0,
     kSmoothness,
@@ -46,6 +47,7 @@ enum ChoiceIndex : int {
     kForce,
     kDropCount,
     kQuality,
+    kMonitors,
     kChoiceCount
 };
 const ChoiceList& Choice(int index);
@@ -69,8 +71,8 @@ const char* BackgroundLabel(int kind);
 
 // Clamps the settings a page shows, as each page does when it opens: a choice outside its
 // list becomes its default (item 0) in the record, as the settings table clamps it. The basic page
-// clamps wDecay, wFrameRate, wLight, wSmooth, wQuality in that order; the effect page eBPS (the
-// flags are left as stored); the background page bkType.
+// clamps wDecay, wFrameRate, wLight, wSmooth, wQuality in that order; the effect page eBPS and
+// wMonitors (the flags are left as stored); the background page bkType.
 void ClampBasicPage(SaverSettingsRecord& s);
 void ClampEffectPage(SaverSettingsRecord& s);
 void ClampBackgroundPage(SaverSettingsRecord& s);
@@ -108,8 +110,8 @@ DialogValues OpenDialog(SaverSettingsRecord& s);
 DialogValues ValuesOf(const SaverSettingsRecord& s);
 
 // OK: stores every control into `s` in the dialog's order (wDecay, wFrameRate, wLight, wSmooth,
-// wQuality, eBPS, eRandom, eCenter, eCorner, bkType, bkColor, bkImagePath), without validating
-// anything.
+// wQuality, eBPS, wMonitors, eRandom, eCenter, eCorner, bkType, bkColor, bkImagePath), without
+// validating anything.
 void StoreOnOK(const DialogValues& v, SaverSettingsRecord& s);
 
 // The about box.

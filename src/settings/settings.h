@@ -24,6 +24,7 @@ struct SaverSettingsRecord {
     std::string bkImagePath;      // the user's picture file
     std::uint32_t bkColor = 0;    // 0x00BBGGRR
     std::int32_t wQuality = 0;    // 0 the 320 x 240 water, 1 drawn at the output's resolution
+    std::int32_t wMonitors = 0;   // other monitors: 0 black, 1 the same water, 2 water of their own
     std::uint32_t TotalTime = 0;  // ms the water has been shown, over all runs
     std::uint32_t startTick = 0;  // not stored: tick count when the engine started, 0 if not
 };
@@ -141,6 +142,8 @@ inline constexpr SettingRow kSettingRows[] = {
                           "a colour written #RRGGBB"),
     settings_rows::Choice("wQuality", &SaverSettingsRecord::wQuality, 0, 1, "--quality",
                           "picture quality: 0 the standard 320x240, 1 high definition"),
+    settings_rows::Choice("wMonitors", &SaverSettingsRecord::wMonitors, 0, 2, "--monitors",
+                          "the other monitors: 0 black, 1 the same water, 2 water of their own"),
     settings_rows::Counter("TotalTime", &SaverSettingsRecord::TotalTime),
 };
 inline constexpr int kSettingCount = static_cast<int>(sizeof kSettingRows / sizeof kSettingRows[0]);

@@ -51,7 +51,8 @@ TEST(ConfigModel, ChoiceBoundsPerList) {
         {config::kGloss, 7, 7},      {config::kGloss, 8, 0},      {config::kGloss, -1, 0},
         {config::kSmoothness, 4, 4}, {config::kSmoothness, 5, 0}, {config::kSpeed, 4, 4},
         {config::kSpeed, 5, 0},      {config::kForce, 5, 0},      {config::kDropCount, 4, 4},
-        {config::kDropCount, 5, 0},  {config::kDropCount, -7, 0},
+        {config::kDropCount, 5, 0},  {config::kDropCount, -7, 0}, {config::kMonitors, 2, 2},
+        {config::kMonitors, 3, 0},   {config::kMonitors, -1, 0},
     };
     for (const Case& c : cases) {
         SaverSettingsRecord s;
@@ -63,6 +64,8 @@ TEST(ConfigModel, ChoiceBoundsPerList) {
     EXPECT_STREQ(config::Choice(config::kGloss).items[7], "青と緑成分のみつや出し");
     EXPECT_EQ(config::Choice(config::kGloss).controlId, 1019);
     EXPECT_EQ(config::Choice(config::kDropCount).controlId, 1028);
+    EXPECT_EQ(config::Choice(config::kMonitors).controlId, 1030);
+    EXPECT_STREQ(config::Choice(config::kMonitors).items[1], "同じ水");
 }
 
 TEST(ConfigModel, OkStoresEveryControlUnvalidated) {
@@ -75,6 +78,7 @@ TEST(ConfigModel, OkStoresEveryControlUnvalidated) {
     v.choices[config::kSpeed] = 2;
     v.choices[config::kForce] = 3;
     v.choices[config::kDropCount] = 4;
+    v.choices[config::kMonitors] = 2;
     v.kind = 2;  // a user picture with an empty path is stored as it is
     v.color = 0x00FF8040;
     config::StoreOnOK(v, s);
@@ -83,6 +87,7 @@ TEST(ConfigModel, OkStoresEveryControlUnvalidated) {
     EXPECT_EQ(s.wFrameRate, 2);
     EXPECT_EQ(s.wDecay, 3);
     EXPECT_EQ(s.eBPS, 4);
+    EXPECT_EQ(s.wMonitors, 2);
     EXPECT_EQ(s.eRandom, 0);
     EXPECT_EQ(s.eCenter, 0);
     EXPECT_EQ(s.eCorner, 0);

@@ -116,7 +116,8 @@ TEST(Texts, TabCaptionsKeepTheirIdeographicSpacesOnlyInJapanese) {
 TEST(Texts, MnemonicsAreVisibleAndUniqueOnEachPage) {
     const std::vector<std::vector<TextId>> pages = {
         {TextId::GlossLabel, TextId::SmoothnessLabel, TextId::SpeedLabel, TextId::ForceLabel},
-        {TextId::DropCountLabel, TextId::RandomBox, TextId::CenterBox, TextId::CornerBox},
+        {TextId::DropCountLabel, TextId::MonitorsLabel, TextId::RandomBox, TextId::CenterBox,
+         TextId::CornerBox},
         {TextId::BeachRadio, TextId::MarineRadio, TextId::PictureRadio, TextId::ColorRadio},
     };
     for (const Language l : kLanguages) {

@@ -17,9 +17,9 @@ namespace {
 
 using testing_support::MemoryProfile;
 
-const std::vector<std::string> kStoredSettings = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                                                  "eBPS",   "eRandom",     "eCenter", "eCorner",
-                                                  "bkType", "bkImagePath", "bkColor", "wQuality"};
+const std::vector<std::string> kStoredSettings = {
+    "wLight",  "wFrameRate", "wSmooth",     "wDecay",  "eBPS",     "eRandom",  "eCenter",
+    "eCorner", "bkType",     "bkImagePath", "bkColor", "wQuality", "wMonitors"};
 
 class SettingsStore : public ::testing::Test {
 protected:
@@ -59,9 +59,9 @@ TEST_F(SettingsStore, FirstRunGivesTheDefaultsAndSavingWritesTheStoredSettingsIn
 
 TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
     const std::map<std::string, std::int32_t> stored = {
-        {"wLight", 7}, {"wFrameRate", 4}, {"wSmooth", 3},  {"wDecay", -1},
-        {"eBPS", 9},   {"eRandom", 0},    {"eCenter", 1},  {"eCorner", 5},  // all different
-        {"bkType", 2}, {"bkColor", -1},   {"wQuality", 1}, {"TotalTime", -2}};
+        {"wLight", 7},  {"wFrameRate", 4}, {"wSmooth", 3},  {"wDecay", -1},   {"eBPS", 9},
+        {"eRandom", 0}, {"eCenter", 1},    {"eCorner", 5},  // all different
+        {"bkType", 2},  {"bkColor", -1},   {"wQuality", 1}, {"wMonitors", 2}, {"TotalTime", -2}};
     profile->ints = stored;
     profile->strings["bkImagePath"] = "/pictures/lake.jpg";
     LoadSettings();
@@ -74,6 +74,7 @@ TEST_F(SettingsStore, LoadReadsEveryValueAndSaveWritesItBackUnchanged) {
     EXPECT_EQ(SaverSettings.bkColor, 0xFFFFFFFFu);
     EXPECT_EQ(SaverSettings.TotalTime, 0xFFFFFFFEu);
     EXPECT_EQ(SaverSettings.wQuality, 1);
+    EXPECT_EQ(SaverSettings.wMonitors, 2);
 
     profile->ints.clear();
     profile->strings.clear();

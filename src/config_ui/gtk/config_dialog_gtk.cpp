@@ -90,6 +90,11 @@ GtkWidget* EffectPage(ConfigDialog& d) {
                        MnemonicLabelFor(config::Choice(config::kDropCount).label, combo), FALSE,
                        FALSE, 0);
     gtk_box_pack_start(GTK_BOX(left), combo, FALSE, FALSE, 0);
+    GtkWidget* monitors = ChoiceCombo(d, config::kMonitors);
+    GtkWidget* monitorsLabel = MnemonicLabelFor(config::Choice(config::kMonitors).label, monitors);
+    gtk_widget_set_margin_top(monitorsLabel, 10);
+    gtk_box_pack_start(GTK_BOX(left), monitorsLabel, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(left), monitors, FALSE, FALSE, 0);
     gtk_widget_set_hexpand(left, TRUE);
     gtk_grid_attach(GTK_GRID(grid), left, 0, 0, 1, 1);
 

@@ -46,6 +46,7 @@ void CConfigDialog::OnOK() {
     }
     if (effectPage.m_hWnd != nullptr) {
         v.choices[config::kDropCount] = effectPage.drops.GetCurSel();
+        v.choices[config::kMonitors] = effectPage.monitors.GetCurSel();
         for (int i = 0; i < config::kFlagCount; ++i) v.flags[i] = effectPage.Checked(i);
     }
     if (backgroundPage.m_hWnd != nullptr) {

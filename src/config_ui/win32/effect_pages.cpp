@@ -63,6 +63,7 @@ CEffectPage::CEffectPage()
 
 void CEffectPage::DoDataExchange(winui::CDataExchange* dx) {
     winui::DDX_Control(dx, config::Choice(config::kDropCount).controlId, drops);
+    winui::DDX_Control(dx, config::Choice(config::kMonitors).controlId, monitors);
     winui::DDX_Control(dx, config::Flag(config::kCorner).controlId, corner);
     winui::DDX_Control(dx, config::Flag(config::kCenter).controlId, center);
     winui::DDX_Control(dx, config::Flag(config::kRandom).controlId, random);
@@ -89,8 +90,10 @@ bool CEffectPage::Checked(int flagIndex) const {
 BOOL CEffectPage::OnInitDialog() {
     winui::CDialog::OnInitDialog();
     FillChoiceList(drops, config::kDropCount);
+    FillChoiceList(monitors, config::kMonitors);
     config::ClampEffectPage(SaverSettings);
     drops.SetCurSel(SaverSettings.eBPS);
+    monitors.SetCurSel(SaverSettings.wMonitors);
     for (int i = 0; i < config::kFlagCount; ++i) {
         BoxFor(i)->SetCheck(SaverSettings.*config::Flag(i).setting != 0 ? BST_CHECKED
                                                                         : BST_UNCHECKED);

@@ -27,6 +27,7 @@ class CEffectPage : public winui::CDialog {
 public:
     CEffectPage();
     winui::CComboBox drops;                 // 1028
+    winui::CComboBox monitors;              // 1030
     winui::CButton corner, center, random;  // 1027, 1026, 1025
 
     // Whether the model's flag box `flagIndex` (config::kRandom ...) is checked.

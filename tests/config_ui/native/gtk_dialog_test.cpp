@@ -154,7 +154,8 @@ protected:
 
 const char kOutOfRange[] =
     "wLight=8\nwFrameRate=-1\nwSmooth=3\nwDecay=5\neBPS=9\neRandom=0\neCenter=2\neCorner=1\n"
-    "bkType=5\nbkImagePath=/home/u/pics/sea.jpg\nbkColor=1193046\nwQuality=2\nTotalTime=123456\n";
+    "bkType=5\nbkImagePath=/home/u/pics/sea.jpg\nbkColor=1193046\nwQuality=2\nwMonitors=3\n"
+    "TotalTime=123456\n";
 
 TEST_F(GtkConfigDialog, OpensClampedAndShowsTheStoredValues) {
     WriteIni(kOutOfRange);
@@ -179,6 +180,8 @@ TEST_F(GtkConfigDialog, OpensClampedAndShowsTheStoredValues) {
     EXPECT_EQ(Selected(d->choices[config::kDropCount]), 0);
     EXPECT_EQ(Selected(d->choices[config::kQuality]), 0);
     EXPECT_EQ(SaverSettings.wQuality, 0);
+    EXPECT_EQ(Selected(d->choices[config::kMonitors]), 0);
+    EXPECT_EQ(SaverSettings.wMonitors, 0);
     EXPECT_EQ(SaverSettings.wLight, 0);
     EXPECT_EQ(SaverSettings.wFrameRate, 0);
     EXPECT_EQ(SaverSettings.wDecay, 0);
@@ -324,6 +327,7 @@ TEST_F(GtkConfigDialog, OkStoresTheChangesOfEveryPage) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(d->choices[config::kQuality]), 1);
     gtk_notebook_set_current_page(GTK_NOTEBOOK(d->notebook), 1);
     gtk_combo_box_set_active(GTK_COMBO_BOX(d->choices[config::kDropCount]), 3);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(d->choices[config::kMonitors]), 2);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d->flags[config::kRandom]), TRUE);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d->flags[config::kCorner]), FALSE);
     gtk_notebook_set_current_page(GTK_NOTEBOOK(d->notebook), 2);
@@ -348,6 +352,7 @@ TEST_F(GtkConfigDialog, OkStoresTheChangesOfEveryPage) {
     EXPECT_EQ(SaverSettings.wDecay, 2);
     EXPECT_EQ(SaverSettings.wQuality, 1);
     EXPECT_EQ(SaverSettings.eBPS, 3);
+    EXPECT_EQ(SaverSettings.wMonitors, 2);
     EXPECT_EQ(SaverSettings.eRandom, 1);
     EXPECT_EQ(SaverSettings.eCenter, 1);  // 2 was shown checked and is stored as 1
     EXPECT_EQ(SaverSettings.eCorner, 0);

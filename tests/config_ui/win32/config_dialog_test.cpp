@@ -147,8 +147,9 @@ TEST_F(ConfigDialogTest, OpensWithThreeTabsCaptionAndTemplateTextsOfTheModel) {
                    EXPECT_EQ(dlgtest::Text(Button(3)), L"バージョン情報");
                    // The lists hold the model's items in its order.
                    for (int c = 0; c < config::kChoiceCount; ++c) {
-                       winui::CComboBox* combo = c == config::kDropCount
-                                                     ? &dialog->effectPage.drops
+                       winui::CComboBox* combo = c == config::kDropCount ? &dialog->effectPage.drops
+                                                 : c == config::kMonitors
+                                                     ? &dialog->effectPage.monitors
                                                      : dialog->basicPage.ComboFor(c);
                        const config::ChoiceList& list = config::Choice(c);
                        ASSERT_EQ(combo->GetCount(), list.count) << c;
@@ -183,11 +184,13 @@ TEST_F(ConfigDialogTest, CancelKeepsTheLoadedValuesButTheResetOfOutOfRangeOnesIs
     Store("bkImagePath", std::string("C:\\pics\\sea.jpg"));
     Store("bkColor", 0x00123456);
     Store("wQuality", 3);
+    Store("wMonitors", 3);
     const INT_PTR result = RunDialog({
         [this] {
             EXPECT_EQ(dialog->basicPage.quality.GetCurSel(), 0);
             EXPECT_EQ(dialog->basicPage.quality.GetLBText(1),
                       Widen(config::Choice(config::kQuality).items[1]));
+            EXPECT_EQ(dialog->effectPage.monitors.GetCurSel(), 0);
             EXPECT_EQ(dialog->basicPage.light.GetCurSel(), 0);
             EXPECT_EQ(dialog->basicPage.light.GetLBText(0), L"(標準)");
             EXPECT_EQ(dialog->basicPage.smooth.GetCurSel(), 0);
@@ -216,6 +219,7 @@ TEST_F(ConfigDialogTest, CancelKeepsTheLoadedValuesButTheResetOfOutOfRangeOnesIs
     EXPECT_EQ(Stored("eRandom"), 0);
     EXPECT_EQ(Stored("eCenter"), 1);
     EXPECT_EQ(Stored("eCorner"), 2);  // flags are not rewritten by opening
+    EXPECT_EQ(Stored("wMonitors"), 0);
     EXPECT_EQ(Stored("bkType"), 0);
     EXPECT_EQ(StoredText("bkImagePath"), "C:\\pics\\sea.jpg");
     EXPECT_EQ(Stored("bkColor"), 0x00123456);
@@ -239,6 +243,7 @@ TEST_F(ConfigDialogTest, OkStoresTheEditsOfEveryPageAfterTabSwitches) {
             EXPECT_TRUE(::IsWindowVisible(dialog->effectPage.m_hWnd));
             EXPECT_FALSE(::IsWindowVisible(dialog->basicPage.m_hWnd));
             Select(dialog->effectPage.drops, 4);
+            Select(dialog->effectPage.monitors, 1);
             Click(dialog->effectPage.random.m_hWnd);
             Click(dialog->effectPage.corner.m_hWnd);
             EXPECT_TRUE(dialog->tabs.SelectPage(2));
@@ -257,6 +262,7 @@ TEST_F(ConfigDialogTest, OkStoresTheEditsOfEveryPageAfterTabSwitches) {
     EXPECT_EQ(Stored("wDecay"), 2);
     EXPECT_EQ(Stored("wQuality"), 1);
     EXPECT_EQ(Stored("eBPS"), 4);
+    EXPECT_EQ(Stored("wMonitors"), 1);
     EXPECT_EQ(Stored("eRandom"), 0);
     EXPECT_EQ(Stored("eCenter"), 0);
     EXPECT_EQ(Stored("eCorner"), 1);

@@ -175,8 +175,8 @@ TEST(DialogTexts, ListItemsAndTheRunTimeFitTheirControls) {
         InLanguage shown(l);
         for (int i = 0; i < config::kChoiceCount; ++i) {
             const config::ChoiceList& list = config::Choice(i);
-            TemplateDialog page(i == config::kDropCount ? config_ids::kEffectPage
-                                                        : config_ids::kBasicPage);
+            const bool effect = i == config::kDropCount || i == config::kMonitors;
+            TemplateDialog page(effect ? config_ids::kEffectPage : config_ids::kBasicPage);
             HWND combo = ::GetDlgItem(page.hwnd, list.controlId);
             ASSERT_NE(combo, nullptr) << i;
             COMBOBOXINFO info{};

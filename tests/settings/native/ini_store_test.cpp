@@ -93,9 +93,9 @@ protected:
     plat::FakeClock clock{1000};
 };
 
-const std::vector<std::string> kStoredSettings = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                                                  "eBPS",   "eRandom",     "eCenter", "eCorner",
-                                                  "bkType", "bkImagePath", "bkColor", "wQuality"};
+const std::vector<std::string> kStoredSettings = {
+    "wLight",  "wFrameRate", "wSmooth",     "wDecay",  "eBPS",     "eRandom",  "eCenter",
+    "eCorner", "bkType",     "bkImagePath", "bkColor", "wQuality", "wMonitors"};
 
 TEST_F(IniProfile, FirstRunThenSaveCreatesTheFileWithTheStoredSettingsInOrder) {
     UseAppProfile();

@@ -78,9 +78,9 @@ protected:
     plat::FakeClock clock{1000};
 };
 
-const char* const kStoredSettings[] = {"wLight", "wFrameRate",  "wSmooth", "wDecay",
-                                       "eBPS",   "eRandom",     "eCenter", "eCorner",
-                                       "bkType", "bkImagePath", "bkColor", "wQuality"};
+const char* const kStoredSettings[] = {"wLight",  "wFrameRate", "wSmooth",  "wDecay", "eBPS",
+                                       "eRandom", "eCenter",    "eCorner",  "bkType", "bkImagePath",
+                                       "bkColor", "wQuality",   "wMonitors"};
 
 TEST_F(RegistryProfile, FirstRunThenConfigurationSaveCreatesTheStoredSettings) {
     LoadSettings();

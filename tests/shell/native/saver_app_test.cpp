@@ -88,7 +88,7 @@ TEST_F(SaverAppStart, ModesThatEndAtOnceWriteTheSettingsOnce) {
         const std::string ini = Ini();
         for (const char* key :
              {"wLight=", "wFrameRate=", "wSmooth=", "wDecay=", "eBPS=", "eRandom=", "eCenter=",
-              "eCorner=", "bkType=", "bkImagePath=", "bkColor=", "wQuality="}) {
+              "eCorner=", "bkType=", "bkImagePath=", "bkColor=", "wQuality=", "wMonitors="}) {
             EXPECT_NE(ini.find(key), std::string::npos) << line << ": " << key;
         }
         EXPECT_EQ(ini.find("TotalTime"), std::string::npos) << line;
