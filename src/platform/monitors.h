@@ -1,6 +1,7 @@
 // The monitors beside the saver's: during a run every monitor other than the one the saver's
-// window lies on is covered by a black top-most window, and input on those windows goes to the
-// saver's window as if it had happened there (so the saver's exit rules apply to it).
+// window lies on is covered by a top-most window, black or showing the water, and input on those
+// windows goes to the saver's window as if it had happened there (so the saver's exit rules
+// apply to it).
 //
 // A backend provides both functions (its monitors.cpp).
 #pragma once
@@ -9,8 +10,12 @@
 
 namespace plat {
 
+// What the covers show: black; the saver's own frames, each scaled to its monitor with bars of
+// its own; or water of their own. A backend that cannot show a choice shows black.
+enum class OtherMonitors : int { kBlack = 0, kSameWater = 1, kOwnWater = 2 };
+
 // Covers every other monitor for `saverWindow`; a second call first takes the old covers away.
-void CoverOtherMonitors(WindowHandle saverWindow);
+void CoverOtherMonitors(WindowHandle saverWindow, OtherMonitors show = OtherMonitors::kBlack);
 // Takes the covers away again; nothing happens when there are none.
 void UncoverOtherMonitors();
 

@@ -6,6 +6,7 @@
 #include "platform/monitors.h"
 #include "platform/password.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/saver_app.h"
@@ -52,8 +53,10 @@ int CSaverWnd::OnCreate() {
     plat::SystemParametersInfo(plat::SPI_SETSCREENSAVERRUNNING, 1);
     plat::WINNLSEnableIME(0, false);
     SetTimer(kSettleTimerId, kSettleTimeMs);
-    // The water shows on this window's monitor; the others are black for the run.
-    plat::CoverOtherMonitors(GetSafeHwnd());
+    // The water shows on this window's monitor; the others show what the settings ask.
+    const auto show = static_cast<plat::OtherMonitors>(
+        ClampedChoice(*SettingRowOf(&SaverSettingsRecord::wMonitors), SaverSettings.wMonitors));
+    plat::CoverOtherMonitors(GetSafeHwnd(), show);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Two monitors: `wavelle /s` shows the water on one and a black window over the other for the
-# length of the run, and the exit rules hold on both: a key ends the run, and so does a click on
-# the other monitor. The X server has two screens, which SDL lists as two displays. (Xvfb's
+# Two monitors: `wavelle /s` shows the water on one and, for the length of the run, a window over
+# the other: black (--monitors 0, the standard choice) or the same water scaled to that monitor
+# with bars of its own (--monitors 1). The exit rules hold on both in each case: a key ends the
+# run, and so does a click on the other monitor. The X server has two screens, which SDL lists as two displays. (Xvfb's
 # +xinerama would merge them into one screen with both heads at the origin, and SDL 2.26 reads
 # no Xinerama heads anyway: it lists displays by RandR output, screen by screen.)
 # Usage: linux_monitors.sh WAVELLE_BINARY OUTPUT_DIR
@@ -22,24 +23,72 @@ cleanup() {
     e2e_stop_xvfb
 }
 trap cleanup EXIT
-e2e_start_xvfb_fd -screen 0 640x480x24 -screen 1 800x600x24
+# The second monitor is wider than the picture: the same water there has bars left and right.
+# The server also keeps each screen's picture in a file (-fbdir): both read at one instant.
+fbdir="$E2E_OUT/fb"
+mkdir -p "$fbdir"
+e2e_start_xvfb_fd -screen 0 640x480x24 -screen 1 1000x600x24 -fbdir "$fbdir"
 base=${DISPLAY%.*}
 export DISPLAY="$base.0"
 
 covers_on_second() { xwininfo -root -children -display "$base.1" | grep -c '"Wavelle"'; }
 
-run_saver() {  # run_saver NAME: starts /s, checks both screens
-    "$bin" /s >"$E2E_OUT/$1.log" 2>&1 &
+run_saver() {  # run_saver NAME [OPTIONS...]: starts /s, checks that the second monitor is black
+    local name=$1
+    shift
+    "$bin" /s "$@" >"$E2E_OUT/$name.log" 2>&1 &
     saver=$!
     sleep 3
-    e2e_running "$saver" || e2e_fail "$1: the saver ended by itself"
-    e2e_wait_water_in "$E2E_OUT/$1-first" "" "$base.0"
-    import -window root -display "$base.1" "$E2E_OUT/$1-second.png" || e2e_fail "screenshot"
+    e2e_running "$saver" || e2e_fail "$name: the saver ended by itself"
+    e2e_wait_water_in "$E2E_OUT/$name-first" "" "$base.0"
+    import -window root -display "$base.1" "$E2E_OUT/$name-second.png" || e2e_fail "screenshot"
     local second
-    second=$(convert "$E2E_OUT/$1-second.png" -format '%[fx:maxima]' info:)
-    echo "$1: the second monitor's brightest level is $second"
-    [ "$second" = 0 ] || e2e_fail "$1: the second monitor is not black"
-    [ "$(covers_on_second)" -ge 1 ] || e2e_fail "$1: no window of the saver on the second monitor"
+    second=$(convert "$E2E_OUT/$name-second.png" -format '%[fx:maxima]' info:)
+    echo "$name: the second monitor's brightest level is $second"
+    [ "$second" = 0 ] || e2e_fail "$name: the second monitor is not black"
+    [ "$(covers_on_second)" -ge 1 ] || e2e_fail "$name: no window of the saver on the second monitor"
+}
+
+# Grey-level difference (normalised RMSE, 0..1) of two pictures brought to one size.
+difference() {
+    convert "$1" -resize '320x240!' -colorspace Gray "$E2E_OUT/d1.png" &&
+        convert "$2" -resize '320x240!' -colorspace Gray "$E2E_OUT/d2.png" &&
+        compare -metric RMSE "$E2E_OUT/d1.png" "$E2E_OUT/d2.png" null: 2>&1 |
+        sed -n 's/.*(\(.*\)).*/\1/p'
+}
+
+run_same_water() {  # run_same_water NAME: starts /s --monitors 1, checks the second monitor
+    local name=$1
+    # Slow water, so that it changes little from one screenshot to the next.
+    "$bin" /s --monitors 1 --speed 4 >"$E2E_OUT/$name.log" 2>&1 &
+    saver=$!
+    sleep 3
+    e2e_running "$saver" || e2e_fail "$name: the saver ended by itself"
+    e2e_wait_water_in "$E2E_OUT/$name-first" "" "$base.0"
+    [ "$(covers_on_second)" -ge 1 ] || e2e_fail "$name: no window of the saver on the second monitor"
+    # Both screens' pictures copied at one instant, read afterwards.
+    cp "$fbdir/Xvfb_screen0" "$E2E_OUT/$name-0.xwd" && cp "$fbdir/Xvfb_screen1" "$E2E_OUT/$name-1.xwd" ||
+        e2e_fail "the screens' pictures"
+    convert "xwd:$E2E_OUT/$name-0.xwd" "$E2E_OUT/$name-a0.png" &&
+        convert "xwd:$E2E_OUT/$name-1.xwd" "$E2E_OUT/$name-a1.png" || e2e_fail "screenshot"
+    # The picture's aspect (4:3) fills 800 of the second monitor's 1000 columns: 100 black on
+    # each side, the water between them.
+    convert "$E2E_OUT/$name-a1.png" -crop 800x600+100+0 +repage "$E2E_OUT/$name-water1.png"
+    local left right same
+    left=$(convert "$E2E_OUT/$name-a1.png" -crop 100x600+0+0 -format '%[fx:maxima]' info:)
+    right=$(convert "$E2E_OUT/$name-a1.png" -crop 100x600+900+0 -format '%[fx:maxima]' info:)
+    echo "$name: the bars' brightest levels are $left and $right"
+    [ "$left" = 0 ] && [ "$right" = 0 ] || e2e_fail "$name: the bars of the second monitor are not black"
+    e2e_shows_picture "$E2E_OUT/$name-water1.png" || e2e_fail "$name: no water on the second monitor"
+    same=$(difference "$E2E_OUT/$name-a0.png" "$E2E_OUT/$name-water1.png")
+    echo "$name: the two monitors differ by $same (RMSE of the grey levels)"
+    awk -v d="$same" 'BEGIN { exit !(d != "" && d < 0.02) }' ||
+        e2e_fail "$name: the monitors do not show the same picture ($same)"
+    # And the water there moves.
+    sleep 1
+    import -window root -display "$base.1" "$E2E_OUT/$name-b1.png" || e2e_fail "screenshot"
+    e2e_moved "$E2E_OUT/$name-a1.png" "$E2E_OUT/$name-b1.png" ||
+        e2e_fail "$name: the water on the second monitor does not move"
 }
 
 ended() {  # ended NAME: the saver ends within the bound, exit code 0, nothing left on screen 2
@@ -57,14 +106,22 @@ run_saver key
 xdotool key space
 ended "a key"
 
-# A click on the other monitor, inside the settling time in which movement alone does not count.
-"$bin" /s >"$E2E_OUT/click.log" 2>&1 &
-saver=$!
+# The same water on both: a key ends it too.
+run_same_water same-key
+xdotool key space
+ended "a key with the same water"
+
+# A click on the other monitor, inside the settling time in which movement alone does not count,
+# over black and over the same water.
 cover_shown() { e2e_running "$saver" && [ "$(covers_on_second)" -ge 1 ]; }
-e2e_wait_until 30000 cover_shown || e2e_fail "no black window on the other monitor"
-xdotool mousemove --screen 1 400 300
-sleep 0.5
-e2e_running "$saver" || e2e_fail "moving to the other monitor in the settling time ended the saver"
-xdotool click 1
-ended "a click on the other monitor"
+for monitors in 0 1; do
+    "$bin" /s --monitors "$monitors" >"$E2E_OUT/click-$monitors.log" 2>&1 &
+    saver=$!
+    e2e_wait_until 30000 cover_shown || e2e_fail "no window of the saver on the other monitor"
+    xdotool mousemove --screen 1 400 300
+    sleep 0.5
+    e2e_running "$saver" || e2e_fail "moving to the other monitor in the settling time ended the saver"
+    xdotool click 1
+    ended "a click on the other monitor (--monitors $monitors)"
+done
 echo "PASS"

@@ -69,7 +69,8 @@ TEST_F(StopSaverTest, EndsTheRunOnceAndOnlyOnce) {
     app.StopSaver();
     EXPECT_EQ(app.running, 0);
     EXPECT_EQ(profile->ints["TotalTime"], 5000);
-    EXPECT_EQ(profile->ints.size() + profile->strings.size(), 13u);
+    EXPECT_EQ(profile->ints.size() + profile->strings.size(),
+              static_cast<std::size_t>(kSettingCount));  // every stored value
     EXPECT_EQ(backend.LiveSurfaces(), 0);
     EXPECT_EQ(backend.LiveDisplays(), 0);
     // The cursor is put back where it was when the run started.

@@ -1,12 +1,15 @@
 #include "platform/sdl/cover_windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/sdl_state.h"
 #include "platform/sdl/x_windows.h"
 
@@ -17,17 +20,26 @@ namespace {
 struct Cover {
     Window window = 0;
     SDL_Rect bounds{};  // the display it covers, in SDL's coordinates
+    // Where it shows the frames: the window's picture, made once, and the scaler that fills it.
+    XImage* image = nullptr;
+    GC gc = nullptr;
+    unsigned long masks[3] = {};  // the visual's red, green and blue bits
+    FrameScaler scaler;
+    int frameWidth = 0, frameHeight = 0;  // the frames the scaler is set up for; 0 for none
+    bool sendAll = true;                  // new, or uncovered: the whole picture goes again
 };
 
 // Where there is no X (Wayland) the covers are SDL windows, full screen on their displays.
 struct SdlCover {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // the frames, once the same water is shown
     std::uint32_t id = 0;
     SDL_Rect bounds{};
 };
 
 struct Covers {
+    plat::OtherMonitors show = plat::OtherMonitors::kBlack;
     Display* display = nullptr;
     plat::WindowHandle owner = 0;
     SDL_Rect ownerBounds{};
@@ -37,6 +49,7 @@ struct Covers {
 };
 
 Covers covers;
+plat::OtherMonitors nextShow = plat::OtherMonitors::kBlack;
 
 // The X screen that holds SDL's display `index`. SDL lists the displays screen by screen; where
 // the server has one screen per monitor (no RandR layout over one screen), display i is on
@@ -62,10 +75,108 @@ std::intptr_t Packed(int x, int y) {
                                       (static_cast<std::uint32_t>(hi) << 16));
 }
 
-const Cover* FindCover(Window window) {
-    for (const Cover& c : covers.windows)
+Cover* FindCover(Window window) {
+    for (Cover& c : covers.windows)
         if (c.window == window) return &c;
     return nullptr;
+}
+
+// One colour channel of an 8-bit value as the visual's `mask` holds it.
+unsigned long Channel(std::uint8_t value, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = __builtin_ctzl(mask);
+    const int bits = __builtin_popcountl(mask);
+    const unsigned long v = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
+                                      : static_cast<unsigned long>(value) >> (8 - bits);
+    return (v << shift) & mask;
+}
+
+// The picture a cover shows the frames in: the size of its window, in the screen's own visual.
+// Only true-colour visuals of 16 or 32 bits a pixel in this machine's byte order are drawn (what
+// the frame scaler writes); on any other the cover stays black.
+void PrepareImage(Display* display, int screen, Cover& c) {
+    Visual* visual = DefaultVisual(display, screen);
+    if (visual == nullptr || visual->c_class != TrueColor) return;
+    XImage* image = XCreateImage(
+        display, visual, static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, 0, nullptr,
+        static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h), 32, 0);
+    if (image == nullptr) return;
+    const std::uint16_t one = 1;
+    const bool lsbHost = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    const bool drawable = (image->bits_per_pixel == 16 || image->bits_per_pixel == 32) &&
+                          image->byte_order == (lsbHost ? LSBFirst : MSBFirst);
+    image->data =
+        drawable ? static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line),
+                                                  static_cast<std::size_t>(c.bounds.h)))
+                 : nullptr;
+    if (image->data == nullptr) {
+        XDestroyImage(image);
+        return;
+    }
+    c.image = image;
+    c.masks[0] = visual->red_mask;
+    c.masks[1] = visual->green_mask;
+    c.masks[2] = visual->blue_mask;
+    c.gc = XCreateGC(display, c.window, 0, nullptr);
+}
+
+void ShowOnXCover(Cover& c, const Frame& frame) {
+    if (c.image == nullptr || c.gc == nullptr) return;
+    if (c.frameWidth != frame.width || c.frameHeight != frame.height) {
+        const SDL_Rect dst = FitRect(c.bounds.w, c.bounds.h, frame.width, frame.height);
+        const unsigned long* m = c.masks;
+        const bool ok = c.scaler.Configure(
+            frame.width, frame.height, frame.layout, dst, c.image->bits_per_pixel / 8,
+            [m](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                return static_cast<std::uint32_t>(Channel(r, m[0]) | Channel(g, m[1]) |
+                                                  Channel(b, m[2]));
+            });
+        c.frameWidth = ok ? frame.width : 0;
+        c.frameHeight = ok ? frame.height : 0;
+        if (!ok) return;
+        // The bars are the picture's black, drawn once with it.
+        std::memset(c.image->data, 0,
+                    static_cast<std::size_t>(c.image->bytes_per_line) *
+                        static_cast<std::size_t>(c.bounds.h));
+        c.scaler.Invalidate();
+        c.sendAll = true;
+    }
+    const std::vector<SDL_Rect>& drawn =
+        c.scaler.Draw(frame.pixels, frame.pitch, c.image->data, c.image->bytes_per_line);
+    if (c.sendAll) {
+        XPutImage(covers.display, c.window, c.gc, c.image, 0, 0, 0, 0,
+                  static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
+        c.sendAll = false;
+        return;
+    }
+    for (const SDL_Rect& r : drawn) {
+        XPutImage(covers.display, c.window, c.gc, c.image, r.x, r.y, r.x, r.y,
+                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+    }
+}
+
+void ShowOnSdlCover(SdlCover& c, const Frame& frame) {
+    if (c.renderer == nullptr) return;
+    int w = 0, h = 0, tw = 0, th = 0;
+    std::uint32_t format = 0;
+    if (c.texture != nullptr &&
+        (SDL_QueryTexture(c.texture, &format, nullptr, &tw, &th) != 0 || format != frame.format ||
+         tw != frame.width || th != frame.height)) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+    }
+    if (c.texture == nullptr) {
+        c.texture = SDL_CreateTexture(c.renderer, frame.format, SDL_TEXTUREACCESS_STREAMING,
+                                      frame.width, frame.height);
+        if (c.texture == nullptr) return;
+    }
+    if (SDL_GetRendererOutputSize(c.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    SDL_UpdateTexture(c.texture, nullptr, frame.pixels, frame.pitch);
+    SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(c.renderer);
+    const SDL_Rect dst = FitRect(w, h, frame.width, frame.height);
+    SDL_RenderCopy(c.renderer, c.texture, nullptr, &dst);
+    SDL_RenderPresent(c.renderer);
 }
 
 void PaintBlack(const SdlCover& c) {
@@ -104,6 +215,18 @@ const SdlCover* FindSdlCover(std::uint32_t id) {
 
 }  // namespace
 
+void SetCoverContent(plat::OtherMonitors show) {
+    nextShow = show;
+}
+
+void ShowOnCovers(const Frame& frame) {
+    if (covers.show != plat::OtherMonitors::kSameWater) return;
+    for (SdlCover& c : covers.sdlWindows) ShowOnSdlCover(c, frame);
+    if (covers.display == nullptr || covers.windows.empty()) return;
+    for (Cover& c : covers.windows) ShowOnXCover(c, frame);
+    XFlush(covers.display);
+}
+
 bool CoversAreXWindows() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::strcmp(driver, "x11") == 0;
@@ -114,6 +237,7 @@ void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle) {
     const int count = SDL_GetNumVideoDisplays();
     const int ownerDisplay = owner != nullptr ? SDL_GetWindowDisplayIndex(owner) : -1;
     if (ownerDisplay < 0 || count < 2) return;
+    covers.show = nextShow;
     if (!CoversAreXWindows()) {
         covers.owner = ownerHandle;
         SDL_GetDisplayBounds(ownerDisplay, &covers.ownerBounds);
@@ -137,6 +261,9 @@ void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle) {
         attrs.override_redirect = True;
         attrs.background_pixel = BlackPixel(display, screen);
         attrs.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask;
+        const bool water = covers.show == plat::OtherMonitors::kSameWater;
+        // A cover with the water draws it again when it is uncovered.
+        if (water) attrs.event_mask |= ExposureMask;
         attrs.cursor = covers.noCursor;
         const Window window = XCreateWindow(
             display, root, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
@@ -144,7 +271,11 @@ void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle) {
             CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attrs);
         XStoreName(display, window, "Wavelle");
         XMapRaised(display, window);
-        covers.windows.push_back(Cover{window, bounds});
+        covers.windows.emplace_back();
+        Cover& c = covers.windows.back();
+        c.window = window;
+        c.bounds = bounds;
+        if (water) PrepareImage(display, screen, c);
     }
     XFlush(display);
 }
@@ -152,11 +283,16 @@ void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle) {
 void UncoverDisplays(plat::WindowHandle ownerHandle) {
     if (ownerHandle == 0 || ownerHandle != covers.owner) return;
     if (covers.display != nullptr) {
-        for (const Cover& c : covers.windows) XDestroyWindow(covers.display, c.window);
+        for (const Cover& c : covers.windows) {
+            if (c.image != nullptr) XDestroyImage(c.image);  // and its pixels
+            if (c.gc != nullptr) XFreeGC(covers.display, c.gc);
+            XDestroyWindow(covers.display, c.window);
+        }
         if (covers.noCursor != 0) XFreeCursor(covers.display, covers.noCursor);
         XCloseDisplay(covers.display);
     }
     for (const SdlCover& c : covers.sdlWindows) {
+        if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
         if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
         SDL_DestroyWindow(c.window);
     }
@@ -183,12 +319,15 @@ void PumpCoverEvents() {
     while (XPending(covers.display) > 0) {
         XEvent e;
         XNextEvent(covers.display, &e);
-        const Cover* c = FindCover(e.xany.window);
+        Cover* c = FindCover(e.xany.window);
         if (c == nullptr) continue;
         // Points as the owner's client area counts them (it lies at its display's origin).
         const int dx = c->bounds.x - covers.ownerBounds.x;
         const int dy = c->bounds.y - covers.ownerBounds.y;
         switch (e.type) {
+            case Expose:
+                c->sendAll = true;
+                break;
             case KeyPress:
                 Queue(covers.owner, plat::WM_KEYDOWN, e.xkey.keycode & 0xFFu, 1);
                 break;

@@ -1,19 +1,28 @@
 // The other monitors during a full-screen run: each display of SDL's list other than the one
-// with the water gets a black window over all of it for as long as the saver's window exists.
+// with the water gets a window over all of it for as long as the saver's window exists, black
+// or showing the saver's frames scaled to the display (plat::OtherMonitors).
 // Input on them is the saver window's input, so the exit rules hold on every monitor.
 //
 // On X they are plain X windows on a connection of their own, not SDL windows: they must never
 // take the input focus from the saver's window (its loss ends the saver), the X server paints
-// them black by itself, and they may lie on another X screen, where SDL cannot place a window.
+// them black by itself, and they may lie on another X screen, where SDL cannot place a window;
+// frames reach them as X images on that connection, scaled by the frame scaler.
 // Without X (Wayland) only SDL can make a window: there they are SDL windows, made before the
 // saver's window is shown, which then takes the focus.
 #pragma once
 
 #include <SDL.h>
 
+#include "platform/monitors.h"
+#include "platform/sdl/presentation.h"
 #include "platform/types.h"
 
 namespace sdl {
+
+// What the next covers show; water of their own is not drawn here, and shows black.
+void SetCoverContent(plat::OtherMonitors show);
+// Shows a frame of the saver's window on every cover that shows the same water.
+void ShowOnCovers(const Frame& frame);
 
 // Covers every display but that of `owner` (the saver's full-screen window; `ownerHandle` is
 // the handle its input is given to).

@@ -4,6 +4,7 @@
 // the chosen way.
 #include <SDL.h>
 
+#include "platform/sdl/cover_windows.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_state.h"
@@ -109,6 +110,7 @@ void PresentationShow(const void* pixels, std::int32_t pitch, int width, int hei
         case FramePath::kNone:
             break;
     }
+    ShowOnCovers(frame);
 }
 
 }  // namespace sdl

@@ -83,7 +83,8 @@ BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM saverMonitor) {
 
 }  // namespace
 
-void CoverOtherMonitors(WindowHandle saverWindow) {
+// The covers here are black whatever is asked: the water is drawn on the saver's monitor only.
+void CoverOtherMonitors(WindowHandle saverWindow, OtherMonitors) {
     UncoverOtherMonitors();
     saver = reinterpret_cast<HWND>(saverWindow);
     if (saver == nullptr || !RegisterCoverClass()) return;
