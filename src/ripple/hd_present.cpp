@@ -11,7 +11,8 @@ namespace {
 struct HdPresentState {
     HdDrawer drawer;
     HdBackground background;
-    bool prepared = false;
+    bool tried = false;     // the background was prepared for the drawer's size,
+    bool prepared = false;  // and could be
 };
 
 HdPresentState& State() {
@@ -25,12 +26,15 @@ bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height
         return false;
     HdPresentState& s = State();
     const HdGeometry& g = s.drawer.Geometry();
-    if (!s.prepared || g.width != width || g.height != height) {
+    if (!s.tried || g.width != width || g.height != height) {
+        // Once per size: a background that cannot be prepared is not tried again every frame
+        // (decoding a large picture takes a good part of a second).
         s.drawer.Resize(width, height);
         const HdGeometry& now = s.drawer.Geometry();
         s.prepared = HdEngineBackground(s.background, now.waterWidth, now.waterHeight);
-        if (!s.prepared) return false;
+        s.tried = true;
     }
+    if (!s.prepared) return false;
     s.drawer.Draw(e.height[e.current ^ 1] + CRippleEngine::Cell(0, 0), e.refractShift, e.glossMask,
                   s.background, pixels, pitch);
     return true;
@@ -39,6 +43,6 @@ bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height
 }  // namespace
 
 void UseHighDefinition(bool on) {
-    State().prepared = false;  // a new run may show another background
+    State().tried = false;  // a new run may show another background
     plat::SetHighDefinitionSource(on ? DrawFrame : nullptr);
 }

@@ -11,10 +11,12 @@
 
 #include "gfx/kldraw.h"
 #include "gfx/layers.h"
+#include "platform/hd_source.h"
 #include "platform/messages.h"
 #include "platform/surface.h"
 #include "ripple/background.h"
 #include "ripple/display_rig.h"
+#include "ripple/hd_present.h"
 #include "ripple/ripple_engine.h"
 
 using ripple_test::DisplayRig;
@@ -284,6 +286,30 @@ TEST_F(BackgroundTest, AMissingBuiltInPictureFailsTheSetup) {
     s.bitmapId = 4321;
     EXPECT_FALSE(RippleEngine.Setup(s));
     EXPECT_EQ(RippleEngine.state, 0);
+}
+
+// The presentation's high-definition frame: the engine's water over its own background at the
+// size asked, the fill exact (not the 16-bit surface's), black bars; nothing while the engine is
+// not ready, and no source once it is switched off.
+TEST_F(BackgroundTest, HighDefinitionFramesShowTheEnginesBackground) {
+    UseHighDefinition(true);
+    const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
+    ASSERT_NE(source, nullptr);
+    std::vector<std::uint32_t> frame(100 * 48, 0xDEADBEEF);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(frame.data());
+    EXPECT_FALSE(source(bytes, 400, 100, 48));  // not ready
+    EXPECT_EQ(frame[0], 0xDEADBEEFu);
+
+    RippleSetup s = Picture("");
+    ASSERT_TRUE(RippleEngine.Setup(s));
+    ASSERT_TRUE(source(bytes, 400, 100, 48));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool water = x >= 18 && x < 82;  // 64 x 48 in the middle
+            ASSERT_EQ(frame[y * 100 + x], water ? 0x00996633u : 0u) << x << "," << y;
+        }
+    UseHighDefinition(false);
+    EXPECT_EQ(plat::GetHighDefinitionSource(), nullptr);
 }
 
 }  // namespace
