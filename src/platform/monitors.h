@@ -6,6 +6,8 @@
 // A backend provides both functions (its monitors.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 namespace plat {
@@ -18,5 +20,13 @@ enum class OtherMonitors : int { kBlack = 0, kSameWater = 1, kOwnWater = 2 };
 void CoverOtherMonitors(WindowHandle saverWindow, OtherMonitors show = OtherMonitors::kBlack);
 // Takes the covers away again; nothing happens when there are none.
 void UncoverOtherMonitors();
+
+// How many covers show water of their own (OtherMonitors::kOwnWater); 0 where the backend shows
+// none (they stay black).
+int OwnWaterMonitors();
+// Shows a frame of the saver's display (its 16-bit layout) on cover `index` of those, scaled to
+// its monitor with bars of its own; nothing for another index.
+void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width,
+                           int height);
 
 }  // namespace plat

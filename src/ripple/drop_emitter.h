@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ripple/ripple_engine.h"
+
 // Bursts credited per frame, and the credit gathered so far.
 extern double dropRate;
 extern double dropCredit;
@@ -24,3 +26,13 @@ extern int (*dropRandom)();
 
 // One frame: the bursts the credit allows, then the water advanced and rendered.
 void EmitDrops();
+
+// Water of its own beside the main engine's (another monitor's): its engine, its credit and its
+// own random stream, with the rate and places of the main water.
+struct OwnWater {
+    CRippleEngine engine;
+    double credit = 0.0;
+    std::uint32_t random = 1;  // the stream's state; any value but 0
+};
+// One frame of it, as EmitDrops does for the main engine.
+void EmitOwnDrops(OwnWater& water);

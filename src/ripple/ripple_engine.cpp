@@ -57,6 +57,7 @@ void CRippleEngine::Reset() {
 
 bool CRippleEngine::Setup(const RippleSetup& s) {
     Reset();
+    sharesBackground = false;
     glossMask = s.glossMask;
     render = glossMask != 0 ? &CRippleEngine::RenderGloss : &CRippleEngine::RenderPlain;
     refractShift = s.refractShift < 1 ? 1 : (s.refractShift > 30 ? 30 : s.refractShift);
@@ -93,6 +94,31 @@ bool CRippleEngine::Setup(const RippleSetup& s) {
     weakestDecayShift = 31;
     std::memset(height, 0, sizeof height);
     if (state == 0) state = 1;
+    return true;
+}
+
+bool CRippleEngine::SetupBeside(const CRippleEngine& main) {
+    Reset();
+    if (main.state == 0) return false;
+    glossMask = main.glossMask;
+    render = main.render;
+    refractShift = main.refractShift;
+    decayShift = main.decayShift;
+    targetObject = klDrawCreateObject();
+    if (targetObject == 0) return false;
+    layer = nullptr;
+    // The background is the main engine's, which draws it again after a restore.
+    backgroundObject = main.backgroundObject;
+    backgroundBitmap = 0;
+    backgroundPath.clear();
+    backgroundFill = 0;
+    backgroundRestores = main.backgroundRestores;
+    sharesBackground = true;
+    current = 0;
+    calming = false;
+    weakestDecayShift = 31;
+    std::memset(height, 0, sizeof height);
+    state = main.state;
     return true;
 }
 
@@ -133,7 +159,7 @@ template <bool kGloss>
 void CRippleEngine::Pass() {
     // After a restore of the display the background object's pixels are undefined: it is drawn
     // again first (and tried again at the next pass while the display is still lost).
-    if (backgroundRestores != klDrawRestoreCount) RedrawBackground();
+    if (!sharesBackground && backgroundRestores != klDrawRestoreCount) RedrawBackground();
     SurfaceLock target(ObjectSurface(targetObject), plat::DDLOCK_WAIT | plat::DDLOCK_WRITEONLY);
     if (!target.Usable()) return;
     SurfaceLock background(ObjectSurface(backgroundObject), plat::DDLOCK_WAIT);

@@ -40,6 +40,10 @@ public:
     void Reset();
     // Makes the target object, its layer and the background; true when the engine is ready.
     bool Setup(const RippleSetup& s);
+    // Water of its own over the background of `main`, a ready engine, with its settings: a target
+    // object of its own and no layer (its frames are shown elsewhere than on the display). True
+    // when it is ready.
+    bool SetupBeside(const CRippleEngine& main);
     // Sets the work-field cell of screen point (x, y) to `strength`; ignored outside the water
     // and while the engine is not ready.
     void AddDrop(int x, int y, int strength);
@@ -76,6 +80,7 @@ public:
     std::string backgroundPath;
     plat::ColorRef backgroundFill = 0;
     std::uint32_t backgroundRestores = 0;  // klDrawRestoreCount when it was last drawn
+    bool sharesBackground = false;         // another engine's background: never drawn here
 
     // Draws the background again; true when it was drawn.
     bool RedrawBackground();

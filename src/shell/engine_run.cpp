@@ -1,8 +1,13 @@
 #include "shell/engine_run.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
+#include "gfx/kldraw.h"
 #include "platform/clock.h"
+#include "platform/monitors.h"
+#include "platform/surface.h"
 #include "ripple/drop_emitter.h"
 #include "ripple/engine_start.h"
 #include "ripple/hd_present.h"
@@ -13,11 +18,49 @@
 
 std::time_t (*engineSeedClock)(std::time_t*) = std::time;
 
+namespace {
+
+// The water of the other monitors that show water of their own, one engine each.
+std::vector<std::unique_ptr<OwnWater>> ownWaters;
+
+// Makes the water of every monitor that shows water of its own, beside the ready main engine,
+// each with a random stream of its own.
+void StartOwnWaters(unsigned seed) {
+    ownWaters.clear();
+    const int count = plat::OwnWaterMonitors();
+    for (int i = 0; i < count; ++i) {
+        auto water = std::make_unique<OwnWater>();
+        if (!water->engine.SetupBeside(RippleEngine)) break;
+        water->random = seed * 2654435761u + static_cast<std::uint32_t>(i + 1) * 40503u;
+        ownWaters.push_back(std::move(water));
+    }
+}
+
+void EmitAllWater() {
+    EmitDrops();
+    for (std::size_t i = 0; i < ownWaters.size(); ++i) {
+        OwnWater& water = *ownWaters[i];
+        EmitOwnDrops(water);
+        plat::Surface* surface = ObjectSurface(water.engine.targetObject);
+        plat::SurfaceDesc desc;
+        if (surface == nullptr || surface->Lock(desc, plat::DDLOCK_WAIT) != plat::kOk) continue;
+        if (desc.surface != nullptr && desc.height >= kWaterHeight &&
+            desc.pitch >= kWaterWidth * 2) {
+            plat::ShowOnOwnWaterMonitor(static_cast<int>(i), desc.surface, desc.pitch, kWaterWidth,
+                                        kWaterHeight);
+        }
+        surface->Unlock();
+    }
+}
+
+}  // namespace
+
 const StepFunction rootSteps[] = {StartStep, NoStep};
-const StepFunction emitterSteps[] = {EmitDrops, EndCurrentTask};
+const StepFunction emitterSteps[] = {EmitAllWater, EndCurrentTask};
 
 void StartEngine() {
-    std::srand(static_cast<unsigned>(engineSeedClock(nullptr)));
+    const auto seed = static_cast<unsigned>(engineSeedClock(nullptr));
+    std::srand(seed);
 
     const EngineStart start = EngineStartFrom(SaverSettings);
     SetFrameRate(start.framesPerSecond);
@@ -27,6 +70,7 @@ void StartEngine() {
 
     if (RippleEngine.Setup(start.setup)) {
         UseHighDefinition(ClampSetting(&SaverSettingsRecord::wQuality, SaverSettings) == 1);
+        StartOwnWaters(seed);
         AddTask(emitterSteps, 256, 1, 0);
         SaverSettings.startTick = plat::GetTickCount();
         return;

@@ -18,5 +18,6 @@ extern std::time_t (*engineSeedClock)(std::time_t*);
 void StartStep();
 extern const StepFunction rootSteps[];
 
-// The emitter task's step table: EmitDrops never advances, so EndCurrentTask is never reached.
+// The emitter task's step table: its step (EmitDrops, then the water of the monitors that show
+// water of their own, plat::OwnWaterMonitors) never advances, so EndCurrentTask is never reached.
 extern const StepFunction emitterSteps[];

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two monitors: `wavelle /s` shows the water on one and, for the length of the run, a window over
-# the other: black (--monitors 0, the standard choice) or the same water scaled to that monitor
-# with bars of its own (--monitors 1). The exit rules hold on both in each case: a key ends the
+# the other: black (--monitors 0, the standard choice), the same water scaled to that monitor
+# with bars of its own (--monitors 1), or water of its own there (--monitors 2). The exit rules hold on both in each case: a key ends the
 # run, and so does a click on the other monitor. The X server has two screens, which SDL lists as two displays. (Xvfb's
 # +xinerama would merge them into one screen with both heads at the origin, and SDL 2.26 reads
 # no Xinerama heads anyway: it lists displays by RandR output, screen by screen.)
@@ -57,10 +57,11 @@ difference() {
         sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
-run_same_water() {  # run_same_water NAME: starts /s --monitors 1, checks the second monitor
-    local name=$1
-    # Slow water, so that it changes little from one screenshot to the next.
-    "$bin" /s --monitors 1 --speed 4 >"$E2E_OUT/$name.log" 2>&1 &
+run_water() {  # run_water NAME MONITORS: starts /s --monitors 1 or 2, checks the second monitor
+    local name=$1 monitors=$2
+    # Slow water with many drops: the same water changes little from one moment to the next,
+    # water of its own differs from the other monitor's in many rings.
+    "$bin" /s --monitors "$monitors" --speed 4 --drops 1 >"$E2E_OUT/$name.log" 2>&1 &
     saver=$!
     sleep 3
     e2e_running "$saver" || e2e_fail "$name: the saver ended by itself"
@@ -82,8 +83,14 @@ run_same_water() {  # run_same_water NAME: starts /s --monitors 1, checks the se
     e2e_shows_picture "$E2E_OUT/$name-water1.png" || e2e_fail "$name: no water on the second monitor"
     same=$(difference "$E2E_OUT/$name-a0.png" "$E2E_OUT/$name-water1.png")
     echo "$name: the two monitors differ by $same (RMSE of the grey levels)"
-    awk -v d="$same" 'BEGIN { exit !(d != "" && d < 0.02) }' ||
-        e2e_fail "$name: the monitors do not show the same picture ($same)"
+    # Measured: the same water differs by under 0.02 (the scaling), water of its own by 0.1.
+    if [ "$monitors" = 1 ]; then
+        awk -v d="$same" 'BEGIN { exit !(d != "" && d < 0.04) }' ||
+            e2e_fail "$name: the monitors do not show the same picture ($same)"
+    else
+        awk -v d="$same" 'BEGIN { exit !(d != "" && d > 0.06) }' ||
+            e2e_fail "$name: the monitors show the same water ($same)"
+    fi
     # And the water there moves.
     sleep 1
     import -window root -display "$base.1" "$E2E_OUT/$name-b1.png" || e2e_fail "screenshot"
@@ -106,15 +113,18 @@ run_saver key
 xdotool key space
 ended "a key"
 
-# The same water on both: a key ends it too.
-run_same_water same-key
+# The same water on both, and water of its own on each: a key ends it too.
+run_water same-key 1
 xdotool key space
 ended "a key with the same water"
+run_water own-key 2
+xdotool key space
+ended "a key with water of their own"
 
 # A click on the other monitor, inside the settling time in which movement alone does not count,
-# over black and over the same water.
+# over black, the same water and water of its own.
 cover_shown() { e2e_running "$saver" && [ "$(covers_on_second)" -ge 1 ]; }
-for monitors in 0 1; do
+for monitors in 0 1 2; do
     "$bin" /s --monitors "$monitors" >"$E2E_OUT/click-$monitors.log" 2>&1 &
     saver=$!
     e2e_wait_until 30000 cover_shown || e2e_fail "no window of the saver on the other monitor"

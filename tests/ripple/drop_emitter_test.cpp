@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,37 @@ TEST_F(DropEmitterTest, NothingIsRenderedWhileTheEngineIsNotReady) {
     EmitDrops();
     EXPECT_EQ(draws, 4);  // the burst still draws; AddDrop ignores the drop
     EXPECT_EQ(rig_.target.locks, 0);
+    for (int i = 0; i < kFieldCells; ++i) ASSERT_EQ(RippleEngine.height[0][i], 0);
+}
+
+// Another monitor's water: the main water's rate and places, drops from a stream of its own.
+TEST_F(DropEmitterTest, WaterOfItsOwnDrawsFromItsOwnStream) {
+    dropPlaces.random = 1;
+    dropRate = 1.0;
+    const auto ready = [](std::uint32_t seed) {
+        auto water = std::make_unique<OwnWater>();
+        water->engine.state = 1;  // drops are kept; without a target there is no pass
+        water->random = seed;
+        return water;
+    };
+    auto a = ready(1234), b = ready(1234), c = ready(99), zero = ready(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (OwnWater* w : {a.get(), b.get(), c.get(), zero.get()}) EmitOwnDrops(*w);
+    }
+    EXPECT_EQ(draws, 0);  // the main water's stream is left alone
+    EXPECT_DOUBLE_EQ(a->credit, 0.0);
+    const auto field = [](const OwnWater& w) {
+        return std::vector<std::int32_t>(w.engine.height[0], w.engine.height[0] + kFieldCells);
+    };
+    const auto drops = [&](const OwnWater& w) {
+        int n = 0;
+        for (std::int32_t h : field(w)) n += h != 0;
+        return n;
+    };
+    EXPECT_GE(drops(*a), 1);
+    EXPECT_EQ(field(*a), field(*b));  // one seed, one stream
+    EXPECT_NE(field(*a), field(*c));
+    EXPECT_GE(drops(*zero), 1);  // a zero seed still gives a stream
     for (int i = 0; i < kFieldCells; ++i) ASSERT_EQ(RippleEngine.height[0][i], 0);
 }
 

@@ -50,6 +50,13 @@ struct Covers {
 
 Covers covers;
 plat::OtherMonitors nextShow = plat::OtherMonitors::kBlack;
+// The layout of the saver's frames, which the frames of water of their own share.
+Frame lastFrame;
+
+bool ShowsWater() {
+    return covers.show == plat::OtherMonitors::kSameWater ||
+           covers.show == plat::OtherMonitors::kOwnWater;
+}
 
 // The X screen that holds SDL's display `index`. SDL lists the displays screen by screen; where
 // the server has one screen per monitor (no RandR layout over one screen), display i is on
@@ -220,11 +227,37 @@ void SetCoverContent(plat::OtherMonitors show) {
 }
 
 void ShowOnCovers(const Frame& frame) {
+    lastFrame = frame;
+    lastFrame.pixels = nullptr;
     if (covers.show != plat::OtherMonitors::kSameWater) return;
     for (SdlCover& c : covers.sdlWindows) ShowOnSdlCover(c, frame);
     if (covers.display == nullptr || covers.windows.empty()) return;
     for (Cover& c : covers.windows) ShowOnXCover(c, frame);
     XFlush(covers.display);
+}
+
+int OwnWaterCovers() {
+    if (covers.show != plat::OtherMonitors::kOwnWater) return 0;
+    return static_cast<int>(covers.windows.size() + covers.sdlWindows.size());
+}
+
+void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int width, int height) {
+    if (index < 0 || index >= OwnWaterCovers() || pixels == nullptr || width <= 0 || height <= 0 ||
+        pitch < width * 2 || lastFrame.format == SDL_PIXELFORMAT_UNKNOWN) {
+        return;
+    }
+    Frame frame = lastFrame;
+    frame.pixels = static_cast<const std::uint16_t*>(pixels);
+    frame.pitch = pitch;
+    frame.width = width;
+    frame.height = height;
+    const auto x = static_cast<std::size_t>(index);
+    if (x < covers.windows.size()) {
+        ShowOnXCover(covers.windows[x], frame);
+        XFlush(covers.display);
+    } else {
+        ShowOnSdlCover(covers.sdlWindows[x - covers.windows.size()], frame);
+    }
 }
 
 bool CoversAreXWindows() {
@@ -261,7 +294,7 @@ void CoverOtherDisplays(SDL_Window* owner, plat::WindowHandle ownerHandle) {
         attrs.override_redirect = True;
         attrs.background_pixel = BlackPixel(display, screen);
         attrs.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask;
-        const bool water = covers.show == plat::OtherMonitors::kSameWater;
+        const bool water = ShowsWater();
         // A cover with the water draws it again when it is uncovered.
         if (water) attrs.event_mask |= ExposureMask;
         attrs.cursor = covers.noCursor;

@@ -19,10 +19,14 @@
 
 namespace sdl {
 
-// What the next covers show; water of their own is not drawn here, and shows black.
+// What the next covers show.
 void SetCoverContent(plat::OtherMonitors show);
 // Shows a frame of the saver's window on every cover that shows the same water.
 void ShowOnCovers(const Frame& frame);
+// The covers with water of their own, and one frame of it (in the layout of the saver's frames:
+// nothing before the first of those).
+int OwnWaterCovers();
+void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int width, int height);
 
 // Covers every display but that of `owner` (the saver's full-screen window; `ownerHandle` is
 // the handle its input is given to).

@@ -13,4 +13,13 @@ void CoverOtherMonitors(WindowHandle, OtherMonitors show) {
 
 void UncoverOtherMonitors() {}
 
+int OwnWaterMonitors() {
+    return sdl::OwnWaterCovers();
+}
+
+void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width,
+                           int height) {
+    sdl::ShowOnOwnWaterCover(index, pixels, pitch, width, height);
+}
+
 }  // namespace plat

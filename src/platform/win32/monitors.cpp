@@ -92,6 +92,12 @@ void CoverOtherMonitors(WindowHandle saverWindow, OtherMonitors) {
     ::EnumDisplayMonitors(nullptr, nullptr, CoverMonitor, reinterpret_cast<LPARAM>(own));
 }
 
+int OwnWaterMonitors() {
+    return 0;
+}
+
+void ShowOnOwnWaterMonitor(int, const void*, std::int32_t, int, int) {}
+
 void UncoverOtherMonitors() {
     for (HWND cover : covers) ::DestroyWindow(cover);
     covers.clear();
