@@ -2,7 +2,7 @@
 # The Linux program on Wayland: sway's headless backend with two 640 x 480 outputs side by side,
 # run as an unprivileged user (sway refuses to run as root), no X display at all. `wavelle /s`
 # goes through SDL's Wayland backend: the first output shows the water full screen (grim, output
-# by output), the other output is black (with --monitors 1 it shows the water too); SIGTERM ends the run with exit code 0, and TotalTime
+# by output), the other output is black (with --monitors 1 or 2 it shows water too); SIGTERM ends the run with exit code 0, and TotalTime
 # grew by the time the water ran.
 # Usage: linux_wayland.sh WAVELLE_BINARY OUTPUT_DIR
 set -uo pipefail
@@ -111,23 +111,28 @@ saver=
 [ "$rc" -eq 0 ] || e2e_fail "the run exited with $rc: $(cat "$E2E_OUT/saver.log")"
 e2e_check_total_time_within "$before" "$(total_time)" $((termed - water_ms)) $((gone - start))
 
-# With the same water on every monitor (--monitors 1) the second output shows it too.
-$asroot setpriv --reuid="$user" --regid="$group" --clear-groups \
-    env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
-    WAYLAND_DISPLAY="$wayland" ASAN_OPTIONS="$ASAN_OPTIONS" \
-    "$work/wavelle" /s --monitors 1 >"$E2E_OUT/same.log" 2>&1 &
-saver=$!
-same_shown() {
-    e2e_running "$saver" && shot HEADLESS-2 same-a && e2e_shows_picture "$E2E_OUT/same-a.png"
-}
-e2e_wait_until 30000 same_shown || e2e_fail "no water on the second output: $(cat "$E2E_OUT/same.log")"
-sleep 1
-shot HEADLESS-2 same-b || e2e_fail "grim"
-e2e_check_water "$E2E_OUT/same-a.png" "$E2E_OUT/same-b.png"
-kill -TERM "$saver"
-e2e_wait_gone "$saver" 20000 || e2e_fail "SIGTERM did not end the run with the same water"
-wait "$saver"
-rc=$?
-saver=
-[ "$rc" -eq 0 ] || e2e_fail "the run with the same water exited with $rc: $(cat "$E2E_OUT/same.log")"
+# With the same water on every monitor (--monitors 1) and with water of its own on each
+# (--monitors 2) the second output shows water too.
+for monitors in 1 2; do
+    $asroot setpriv --reuid="$user" --regid="$group" --clear-groups \
+        env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
+        WAYLAND_DISPLAY="$wayland" ASAN_OPTIONS="$ASAN_OPTIONS" \
+        "$work/wavelle" /s --monitors "$monitors" >"$E2E_OUT/monitors-$monitors.log" 2>&1 &
+    saver=$!
+    shown() {
+        e2e_running "$saver" && shot HEADLESS-2 "monitors-$monitors-a" &&
+            e2e_shows_picture "$E2E_OUT/monitors-$monitors-a.png"
+    }
+    e2e_wait_until 30000 shown ||
+        e2e_fail "no water on the second output: $(cat "$E2E_OUT/monitors-$monitors.log")"
+    sleep 1
+    shot HEADLESS-2 "monitors-$monitors-b" || e2e_fail "grim"
+    e2e_check_water "$E2E_OUT/monitors-$monitors-a.png" "$E2E_OUT/monitors-$monitors-b.png"
+    kill -TERM "$saver"
+    e2e_wait_gone "$saver" 20000 || e2e_fail "SIGTERM did not end the run (--monitors $monitors)"
+    wait "$saver"
+    rc=$?
+    saver=
+    [ "$rc" -eq 0 ] || e2e_fail "the run (--monitors $monitors) exited with $rc"
+done
 echo "PASS"
