@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/bmp_format.h"
+#include "codec/bmp_format.h"
 #include "platform/soft/soft_bitmap.h"
 #include "platform/soft/soft_dc.h"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: natively with ASan + UBSan, the browser edition in headless
-# Chromium, and the Windows x86 and x64 builds under Wine; then a short fuzzing pass and the
-# formatting check. Exits non-zero when anything fails on any platform.
+# Checks that the layers include only downwards, then builds and runs every test: natively with
+# ASan + UBSan, the browser edition in headless Chromium, and the Windows x86 and x64 builds
+# under Wine; then a short fuzzing pass and the formatting check. Exits non-zero when anything
+# fails on any platform.
 #
 #   bash scripts/test.sh
 #
@@ -134,6 +135,9 @@ step "commands" bash scripts/check_tools.sh || {
     printf '%s\n' "${results[@]}"
     exit 1
 }
+
+# No module includes one above it (the order of the layers is written in the script).
+step "layers" bash scripts/check_layers.sh
 
 step "build linux-asan" build linux-asan && native_tests
 windows_tests() {  # windows_tests PRESET: ctest runs tests/run_wine.sh for the test program

@@ -7,7 +7,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(out "// Generated from ${RC_FILE} by tools/embed_resources.cmake; do not edit.\n")
-string(APPEND out "#include \"platform/sdl/embedded_resources.h\"\n\nnamespace sdl {\n\n")
+string(APPEND out "#include \"platform/embedded_resources.h\"\n\nnamespace plat {\n\n")
 
 # Appends to `out` the arrays of every resource of `kind` (BITMAP or ICON) and the table
 # `table_name` of them, ended by an entry of id 0, with its count in `count_name`.
@@ -66,7 +66,7 @@ endfunction()
 
 embed_kind(BITMAP Bitmap kEmbeddedBitmaps kEmbeddedBitmapCount)
 embed_kind(ICON Icon kEmbeddedIcons kEmbeddedIconCount)
-string(APPEND out "}  // namespace sdl\n")
+string(APPEND out "}  // namespace plat\n")
 
 # Rewrite only when the content changes, so an unchanged script does not rebuild the library.
 set(old "")

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/bmp_format.h"
+#include "codec/bmp_format.h"
 #include "image/dib_image.h"
 #include "image/dib_rows.h"
 #include "image/file_reader.h"

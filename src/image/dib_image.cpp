@@ -1,7 +1,6 @@
 #include "image/dib_image.h"
 
 #include "image/dib_rows.h"
-#include "image/little_endian.h"
 #include "image/readers.h"
 
 #include <cstdlib>
@@ -42,49 +41,13 @@ bool LoadPicture(DibImage& image, const char* path, bool (*readInfo)(void*, cons
 
 }  // namespace
 
-DibHeader DibHeader::Read(const void* header) {
-    const auto* p = static_cast<const std::uint8_t*>(header);
-    DibHeader h;
-    h.size = static_cast<std::int32_t>(LoadLe32(p));
-    h.width = static_cast<std::int32_t>(LoadLe32(p + 4));
-    h.height = static_cast<std::int32_t>(LoadLe32(p + 8));
-    h.planes = LoadLe16(p + 12);
-    h.bitsPerPixel = LoadLe16(p + 14);
-    h.compression = LoadLe32(p + 16);
-    h.imageSize = LoadLe32(p + 20);
-    h.xPelsPerMeter = static_cast<std::int32_t>(LoadLe32(p + 24));
-    h.yPelsPerMeter = static_cast<std::int32_t>(LoadLe32(p + 28));
-    h.colorsUsed = LoadLe32(p + 32);
-    h.colorsImportant = LoadLe32(p + 36);
-    return h;
-}
-
-void DibHeader::Write(void* header) const {
-    auto* p = static_cast<std::uint8_t*>(header);
-    StoreLe32(p, static_cast<std::uint32_t>(size));
-    StoreLe32(p + 4, static_cast<std::uint32_t>(width));
-    StoreLe32(p + 8, static_cast<std::uint32_t>(height));
-    StoreLe16(p + 12, planes);
-    StoreLe16(p + 14, bitsPerPixel);
-    StoreLe32(p + 16, compression);
-    StoreLe32(p + 20, imageSize);
-    StoreLe32(p + 24, static_cast<std::uint32_t>(xPelsPerMeter));
-    StoreLe32(p + 28, static_cast<std::uint32_t>(yPelsPerMeter));
-    StoreLe32(p + 32, colorsUsed);
-    StoreLe32(p + 36, colorsImportant);
-}
-
 std::int64_t DibStride(std::int64_t width, int bitsPerPixel) {
     if (width < 0 || bitsPerPixel <= 0 || width > kMaxPictureBytes) return -1;
     return ((width * bitsPerPixel + 7) / 8 + 3) & ~std::int64_t{3};
 }
 
 std::uint32_t DibTableEntries(const void* header) {
-    const DibHeader h = DibHeader::Read(header);
-    if (h.bitsPerPixel == 0 || h.bitsPerPixel > 8) return 0;
-    const std::uint32_t full = 1u << h.bitsPerPixel;
-    if (h.colorsUsed == 0 || h.colorsUsed > full) return full;
-    return h.colorsUsed;
+    return DibHeader::Read(header).TableEntries();
 }
 
 std::uint8_t* DibRows(void* header) {

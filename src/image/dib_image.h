@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codec/bmp_format.h"  // DibHeader, the packed bitmap's header
+
 enum class PictureType { None = -1, Bmp = 0, Jpeg = 1, Gif = 2 };
 
 // The picture type named by the file's extension; the contents are not looked at.
@@ -15,26 +17,6 @@ PictureType FileTypeOf(const char* path);
 // rows, plus the paletted rows they are converted from, plus the JPEG library's whole-picture
 // buffers. A file that would need more is refused.
 inline constexpr std::int64_t kMaxPictureBytes = 256LL * 1024 * 1024;
-
-inline constexpr int kDibHeaderSize = 40;
-
-// Little-endian fields of a 40-byte bitmap information header.
-struct DibHeader {
-    std::int32_t size = kDibHeaderSize;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t planes = 1;
-    std::uint16_t bitsPerPixel = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t imageSize = 0;
-    std::int32_t xPelsPerMeter = 0;
-    std::int32_t yPelsPerMeter = 0;
-    std::uint32_t colorsUsed = 0;
-    std::uint32_t colorsImportant = 0;
-
-    static DibHeader Read(const void* header);
-    void Write(void* header) const;
-};
 
 // Bytes per row: (width x bits per pixel + 7) / 8 rounded up to a multiple of 4; -1 when the
 // row would not fit the picture limit.

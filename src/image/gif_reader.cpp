@@ -7,7 +7,7 @@
 #include "image/dib_image.h"
 #include "image/dib_rows.h"
 #include "image/file_reader.h"
-#include "image/little_endian.h"
+#include "codec/little_endian.h"
 #include "image/readers.h"
 
 namespace {

@@ -2,41 +2,35 @@
 // bitmap reading, icon 139 through GdkPixbuf's icon loader.
 #include <cstring>
 
+#include "codec/bmp_format.h"
 #include "config_ui/gtk/config_dialog_gtk.h"
 #include "image/dib_image.h"
-#include "platform/sdl/embedded_resources.h"
+#include "platform/embedded_resources.h"
 
 namespace gtkui {
 
-namespace {
-
-std::uint32_t ReadLe32(const unsigned char* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
-
-}  // namespace
-
 GdkPixbuf* PixbufFromBitmap(int id) {
-    const sdl::EmbeddedResource* res = sdl::FindEmbeddedBitmap(id);
-    // A BMP file: the 14-byte file header ("BM", size, offset of the rows), then the packed
-    // bitmap's header and colour table, then the rows.
-    constexpr std::size_t kFileHeader = 14;
-    if (res == nullptr || res->size < kFileHeader + kDibHeaderSize) return nullptr;
+    const plat::EmbeddedResource* res = plat::FindEmbeddedBitmap(id);
+    if (res == nullptr) return nullptr;
+    // A BMP file: the file header, then a packed bitmap's 40-byte header and colour table (the
+    // block copied below), then the rows at the file header's offset.
+    const ByteSpan file(res->data, res->size);
+    BmpHeaders h;
+    if (!ParseBmpHeaders(file, h) || h.headerSize != kBmpInfoHeaderSize || h.width <= 0 ||
+        h.height <= 0 || h.compression != kBmpRgb) {
+        return nullptr;
+    }
     const unsigned char* data = res->data;
-    if (data[0] != 'B' || data[1] != 'M') return nullptr;
-    const std::uint32_t rowsAt = ReadLe32(data + 10);
-    const DibHeader h = DibHeader::Read(data + kFileHeader);
-    if (h.width <= 0 || h.height <= 0 || h.compression != 0) return nullptr;
-    const std::int64_t stride = DibStride(h.width, h.bitsPerPixel);
+    const std::uint32_t rowsAt = h.dataOffset;
+    const std::int64_t stride = DibStride(h.width, static_cast<int>(h.bitsPerPixel));
     const std::size_t tableEnd =
-        kFileHeader + kDibHeaderSize + std::size_t{DibTableEntries(data + kFileHeader)} * 4;
+        h.tableOffset + std::size_t{DibTableEntries(data + kBmpFileHeaderSize)} * 4;
     if (stride <= 0 || rowsAt < tableEnd || rowsAt > res->size ||
         static_cast<std::int64_t>(res->size - rowsAt) < stride * h.height) {
         return nullptr;
     }
     DibImage picture;
-    if (!picture.CopyFrom(data + kFileHeader, data + rowsAt)) return nullptr;
+    if (!picture.CopyFrom(data + kBmpFileHeaderSize, data + rowsAt)) return nullptr;
 
     const int width = picture.Width();
     const int height = picture.Height();
@@ -59,7 +53,7 @@ GdkPixbuf* PixbufFromBitmap(int id) {
 }
 
 GdkPixbuf* PixbufFromIcon(int id, int size) {
-    const sdl::EmbeddedResource* res = sdl::FindEmbeddedIcon(id);
+    const plat::EmbeddedResource* res = plat::FindEmbeddedIcon(id);
     if (res == nullptr) return nullptr;
     GError* error = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("ico", &error);

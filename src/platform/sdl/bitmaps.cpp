@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/draw_context.h"
+#include "platform/embedded_resources.h"
 #include "platform/file.h"
-#include "platform/sdl/embedded_resources.h"
 #include "platform/soft/soft_bitmap.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr long long kMaxBmpFileBytes = soft::kMaxBitmapPixels * 4 + 64 * 1024;
 
 std::unique_ptr<plat::Bitmap> DecodeEmbedded(int id) {
-    const sdl::EmbeddedResource* res = sdl::FindEmbeddedBitmap(id);
+    const plat::EmbeddedResource* res = plat::FindEmbeddedBitmap(id);
     if (res == nullptr) {
         return nullptr;
     }

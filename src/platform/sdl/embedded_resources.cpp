@@ -1,6 +1,6 @@
-#include "platform/sdl/embedded_resources.h"
+#include "platform/embedded_resources.h"
 
-namespace sdl {
+namespace plat {
 
 namespace {
 
@@ -37,4 +37,4 @@ void SetEmbeddedBitmapsForTesting(const EmbeddedResource* replacement, std::size
     }
 }
 
-}  // namespace sdl
+}  // namespace plat

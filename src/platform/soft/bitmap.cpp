@@ -1,11 +1,11 @@
-// SoftBitmap and the BMP decoder over the BMP parsing core (image/bmp_format.h) under its
+// SoftBitmap and the BMP decoder over the BMP parsing core (codec/bmp_format.h) under its
 // "clamp" rule, as LoadImage reads a file: what is there is drawn. Every read is bounds checked;
 // every failure returns at once.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "image/bmp_format.h"
+#include "codec/bmp_format.h"
 #include "platform/pixel_layout.h"
 #include "platform/soft/soft_bitmap.h"
 

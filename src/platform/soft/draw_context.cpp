@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/little_endian.h"
+#include "codec/bmp_format.h"
 #include "platform/soft/soft_bitmap.h"
 #include "platform/soft/soft_dc.h"
 
@@ -116,18 +116,18 @@ int SoftDC::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, in
                           const void* bits, const void* info) {
     if (bits == nullptr || info == nullptr || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
     const auto* header = static_cast<const std::uint8_t*>(info);
-    const std::uint32_t headerSize = LoadLe32(header);
-    if (headerSize < 40) return 0;
-    const auto width = static_cast<std::int32_t>(LoadLe32(header + 4));
-    const auto height = static_cast<std::int32_t>(LoadLe32(header + 8));
-    const int bpp = LoadLe16(header + 14);
-    const std::uint32_t compression = LoadLe32(header + 16);
-    std::uint32_t colorsUsed = LoadLe32(header + 32);
-    if (width <= 0 || height == 0 || height == INT32_MIN || compression != 0) return 0;
+    const DibHeader dib = DibHeader::Read(header);
+    // The size field read unsigned: the colour table follows the whole header.
+    const auto headerSize = static_cast<std::uint32_t>(dib.size);
+    if (headerSize < static_cast<std::uint32_t>(kDibHeaderSize)) return 0;
+    const std::int32_t width = dib.width;
+    const std::int32_t height = dib.height;
+    const int bpp = dib.bitsPerPixel;
+    if (width <= 0 || height == 0 || height == INT32_MIN || dib.compression != 0) return 0;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return 0;
     const bool bottomUp = height > 0;
     const int rows = bottomUp ? height : -height;
-    if (bpp <= 8 && (colorsUsed == 0 || colorsUsed > (1u << bpp))) colorsUsed = 1u << bpp;
+    const std::uint32_t colorsUsed = dib.TableEntries();
     const std::uint8_t* table = header + headerSize;
     const auto stride =
         static_cast<std::ptrdiff_t>((static_cast<std::int64_t>(width) * bpp + 31) / 32 * 4);

@@ -10,7 +10,7 @@
 
 #include "gfx/gfx_fixture.h"
 #include "platform/draw_context.h"
-#include "platform/sdl/embedded_resources.h"
+#include "platform/embedded_resources.h"
 #include "platform/soft/soft_bitmap.h"
 
 namespace {
@@ -28,13 +28,13 @@ plat::ColorRef PixelOf(const plat::Bitmap& b, int x, int y) {
 
 class SdlBitmaps : public ::testing::Test {
 protected:
-    void TearDown() override { sdl::SetEmbeddedBitmapsForTesting(nullptr, 0); }
+    void TearDown() override { plat::SetEmbeddedBitmapsForTesting(nullptr, 0); }
 };
 
 TEST_F(SdlBitmaps, EveryEmbeddedBitmapLoadsByIdAndByName) {
-    ASSERT_GT(sdl::kEmbeddedBitmapCount, 0u);
-    for (std::size_t i = 0; i < sdl::kEmbeddedBitmapCount; ++i) {
-        const sdl::EmbeddedResource& res = sdl::kEmbeddedBitmaps[i];
+    ASSERT_GT(plat::kEmbeddedBitmapCount, 0u);
+    for (std::size_t i = 0; i < plat::kEmbeddedBitmapCount; ++i) {
+        const plat::EmbeddedResource& res = plat::kEmbeddedBitmaps[i];
         SCOPED_TRACE(res.id);
         auto byId = plat::LoadBitmapResource(res.id);
         auto byName = plat::LoadBitmapResource(("#" + std::to_string(res.id)).c_str());
@@ -59,11 +59,11 @@ TEST_F(SdlBitmaps, LookupTakesOnlyNumberedNamesOfExistingGoodBitmaps) {
     std::vector<std::uint8_t> good = MakeBmp(3, 2, 0x0000FF);
     std::vector<std::uint8_t> damaged = good;
     damaged.resize(40);
-    const sdl::EmbeddedResource table[] = {
+    const plat::EmbeddedResource table[] = {
         {7, good.data(), good.size()},
         {8, damaged.data(), damaged.size()},
     };
-    sdl::SetEmbeddedBitmapsForTesting(table, 2);
+    plat::SetEmbeddedBitmapsForTesting(table, 2);
 
     auto seven = plat::LoadBitmapResource(7);
     ASSERT_NE(seven, nullptr);

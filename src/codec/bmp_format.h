@@ -1,8 +1,12 @@
 // The BMP format's parsing core over bytes in memory: the file and information headers, the
-// colour table and the run-length codes. Both BMP decoders use it: the picture reader
-// (image/bmp_reader.cpp) and the bitmap decoder that stands in for LoadImage
-// (platform/soft/bitmap.cpp). Which depths and compressions each one draws, and its limits, stay
-// with the decoder; where the two part on a damaged file, the caller's rule decides:
+// colour table and the run-length codes, and the 40-byte information header of a packed bitmap.
+// It sits at the bottom of the tree (codec/ includes nothing of ours but itself), so that every
+// layer that meets these headers reads them here: the picture reader (image/bmp_reader.cpp) and
+// the packed pictures (image/dib_image.cpp), the bitmap decoder that stands in for LoadImage
+// (platform/soft/bitmap.cpp), the soft StretchDIBits (platform/soft/draw_context.cpp) and the
+// Linux dialog's pictures (config_ui/gtk/pixbufs.cpp). Which depths and compressions each
+// decoder draws, and its limits, stay with the decoder; where two part on a damaged file, the
+// caller's rule decides:
 // - kFail: whatever the file does not hold as its headers say fails (the picture reader);
 // - kClamp: what is there is used and the rest left out, as LoadImage does (the bitmap decoder).
 #pragma once
@@ -10,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/little_endian.h"
+#include "codec/little_endian.h"
 
 enum class BmpRule { kFail, kClamp };
 
@@ -24,6 +28,32 @@ inline constexpr std::uint32_t kBmpRle8 = 1;
 inline constexpr std::uint32_t kBmpRle4 = 2;
 inline constexpr std::uint32_t kBmpBitFields = 3;       // colour masks
 inline constexpr std::uint32_t kBmpAlphaBitFields = 6;  // colour masks with alpha
+
+inline constexpr int kDibHeaderSize = 40;
+
+// The little-endian fields of a 40-byte bitmap information header: the start of the longer
+// headers too, and the header of a packed bitmap (the block StretchDIBits draws).
+struct DibHeader {
+    std::int32_t size = kDibHeaderSize;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 1;
+    std::uint16_t bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t colorsImportant = 0;
+
+    // Reads (writes) the 40 bytes at `header`; the caller has them.
+    static DibHeader Read(const void* header);
+    void Write(void* header) const;
+
+    // Entries of the colour table the header describes: colorsUsed, or 2^bits when it is 0 or
+    // more than that many; none above 8 bits per pixel (nor at 0).
+    std::uint32_t TableEntries() const;
+};
 
 // What the two headers of a file say.
 struct BmpHeaders {

@@ -1,6 +1,44 @@
-#include "image/bmp_format.h"
+#include "codec/bmp_format.h"
 
 #include <algorithm>
+
+DibHeader DibHeader::Read(const void* header) {
+    const auto* p = static_cast<const std::uint8_t*>(header);
+    DibHeader h;
+    h.size = static_cast<std::int32_t>(LoadLe32(p));
+    h.width = static_cast<std::int32_t>(LoadLe32(p + 4));
+    h.height = static_cast<std::int32_t>(LoadLe32(p + 8));
+    h.planes = LoadLe16(p + 12);
+    h.bitsPerPixel = LoadLe16(p + 14);
+    h.compression = LoadLe32(p + 16);
+    h.imageSize = LoadLe32(p + 20);
+    h.xPelsPerMeter = static_cast<std::int32_t>(LoadLe32(p + 24));
+    h.yPelsPerMeter = static_cast<std::int32_t>(LoadLe32(p + 28));
+    h.colorsUsed = LoadLe32(p + 32);
+    h.colorsImportant = LoadLe32(p + 36);
+    return h;
+}
+
+void DibHeader::Write(void* header) const {
+    auto* p = static_cast<std::uint8_t*>(header);
+    StoreLe32(p, static_cast<std::uint32_t>(size));
+    StoreLe32(p + 4, static_cast<std::uint32_t>(width));
+    StoreLe32(p + 8, static_cast<std::uint32_t>(height));
+    StoreLe16(p + 12, planes);
+    StoreLe16(p + 14, bitsPerPixel);
+    StoreLe32(p + 16, compression);
+    StoreLe32(p + 20, imageSize);
+    StoreLe32(p + 24, static_cast<std::uint32_t>(xPelsPerMeter));
+    StoreLe32(p + 28, static_cast<std::uint32_t>(yPelsPerMeter));
+    StoreLe32(p + 32, colorsUsed);
+    StoreLe32(p + 36, colorsImportant);
+}
+
+std::uint32_t DibHeader::TableEntries() const {
+    if (bitsPerPixel == 0 || bitsPerPixel > 8) return 0;
+    const std::uint32_t full = 1u << bitsPerPixel;
+    return colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
+}
 
 bool ParseBmpHeaders(ByteSpan file, BmpHeaders& out) {
     out = BmpHeaders{};
@@ -27,16 +65,13 @@ bool ParseBmpHeaders(ByteSpan file, BmpHeaders& out) {
     if (out.headerSize < kBmpInfoHeaderSize || !file.Has(kBmpFileHeaderSize, kBmpInfoHeaderSize)) {
         return false;
     }
-    std::uint32_t w = 0;
-    std::uint32_t h = 0;
-    file.U32(18, w);
-    file.U32(22, h);
-    file.U16(26, out.planes);
-    file.U16(28, out.bitsPerPixel);
-    file.U32(30, out.compression);
-    file.U32(46, out.colorsUsed);
-    out.width = static_cast<std::int32_t>(w);
-    out.height = static_cast<std::int32_t>(h);
+    const DibHeader info = DibHeader::Read(file.at(kBmpFileHeaderSize));
+    out.width = info.width;
+    out.height = info.height;
+    out.planes = info.planes;
+    out.bitsPerPixel = info.bitsPerPixel;
+    out.compression = info.compression;
+    out.colorsUsed = info.colorsUsed;
     if (out.compression == kBmpBitFields) {
         // The masks follow a 40-byte header and are part of the larger ones.
         if (!file.U32(54, out.masks[0]) || !file.U32(58, out.masks[1]) ||

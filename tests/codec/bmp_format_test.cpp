@@ -1,6 +1,6 @@
 // The BMP parsing core under its two rules: where a damaged file fails the picture reader
 // ("fail") and where the bitmap decoder uses what is there ("clamp").
-#include "image/bmp_format.h"
+#include "codec/bmp_format.h"
 
 #include <gtest/gtest.h>
 
@@ -109,3 +109,40 @@ TEST(BmpFormat, ColourTablesUnderBothRules) {
 }
 
 }  // namespace
+
+// The packed bitmap's header as StretchDIBits, the pictures and the GTK dialog read it: the
+// fields round-trip through the bytes, negative sizes included, and the table follows the depth.
+TEST(BmpFormat, InformationHeaderFieldsAndTable) {
+    DibHeader h;
+    h.width = 320;
+    h.height = -240;
+    h.bitsPerPixel = 8;
+    h.colorsUsed = 17;
+    h.xPelsPerMeter = -1;
+    std::uint8_t bytes[kDibHeaderSize] = {};
+    h.Write(bytes);
+    EXPECT_EQ(bytes[0], 40);
+    EXPECT_EQ(bytes[8], 0x10);  // -240, little-endian
+    EXPECT_EQ(bytes[11], 0xFF);
+    const DibHeader back = DibHeader::Read(bytes);
+    EXPECT_EQ(back.size, 40);
+    EXPECT_EQ(back.width, 320);
+    EXPECT_EQ(back.height, -240);
+    EXPECT_EQ(back.planes, 1);
+    EXPECT_EQ(back.xPelsPerMeter, -1);
+    EXPECT_EQ(back.colorsUsed, 17u);
+
+    struct Case {
+        std::uint16_t bits;
+        std::uint32_t colorsUsed;
+        std::uint32_t entries;
+    };
+    const Case cases[] = {{1, 0, 2},     {4, 0, 16},  {8, 17, 17}, {8, 256, 256},
+                          {8, 300, 256}, {4, 17, 16}, {24, 5, 0},  {0, 3, 0}};
+    for (const Case& c : cases) {
+        DibHeader t;
+        t.bitsPerPixel = c.bits;
+        t.colorsUsed = c.colorsUsed;
+        EXPECT_EQ(t.TableEntries(), c.entries) << c.bits << " bits, " << c.colorsUsed << " used";
+    }
+}

@@ -1,5 +1,6 @@
 // Little-endian numbers in bytes, the byte order of every picture format here: the one reader
-// (and writer) of their fields, and a span of bytes whose reads are bounds checked.
+// (and writer) of their fields, and a span of bytes whose reads are bounds checked. Part of
+// codec/, the bottom layer, which includes nothing of ours.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,11 @@
-// The bitmaps and icons of res/wavelle.rc, embedded in the binary at build time and found by id.
+// The bitmaps and icons of res/wavelle.rc, embedded in the binary at build time and found by id:
+// what a backend without a resource compiler provides (platform/sdl/embedded_resources.cpp),
+// for its bitmap loading and for toolkits that decode the files themselves (the GTK dialog).
 #pragma once
 
 #include <cstddef>
 
-namespace sdl {
+namespace plat {
 
 struct EmbeddedResource {
     int id;
@@ -27,4 +29,4 @@ const EmbeddedResource* FindEmbeddedIcon(int id);
 // embedded table back.
 void SetEmbeddedBitmapsForTesting(const EmbeddedResource* table, std::size_t count);
 
-}  // namespace sdl
+}  // namespace plat
