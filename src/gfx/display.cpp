@@ -1,6 +1,5 @@
-// Display set-up and teardown, the pixel format, the failure report and trace hook, the sine
-// table and the sound device.
-#include <cmath>
+// Display set-up and teardown, the pixel format, and the failure report and trace hook. The
+// sine table that klDrawInit fills is in sine_table.cpp, the sound device in sound.cpp.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "gfx/kldraw.h"
 #include "gfx/kldraw_testing.h"
 #include "gfx/layers.h"
+#include "gfx/sine_table.h"
 #include "platform/debug.h"
 #include "platform/display_backend.h"
 #include "platform/messages.h"
@@ -22,17 +22,12 @@ plat::Surface* frontSurface = nullptr;
 plat::Surface* backSurface = nullptr;
 std::uint8_t screenDepth = 0;
 PixelFormat pixelFormat = {};
-std::int32_t sinTable[kSinTableSize] = {};
 klDrawObject objectTable[kObjectCount] = {};
 
 namespace {
 
 // Set by the first successful klDrawInit, never cleared (only by the test reset).
 std::uint32_t initialised = 0;
-
-plat::SoundDevice* soundDevice = nullptr;
-plat::SoundBuffer* primaryBuffer = nullptr;
-std::uint32_t soundReady = 0;
 
 // The last failure line; nothing shows it.
 char errorLine[256] = {};
@@ -47,17 +42,6 @@ void ClearObjectTable() {
         object.surface = nullptr;
         object.name[0] = '\0';
         object.colorKey = 0;
-    }
-}
-
-// 360 * sin(i degrees) truncated toward zero, with the angle (i times the double value of
-// pi/180), the sine and the product all in extended precision: 30 degrees gives 179 and 150
-// degrees 180, 210 degrees -179 and 330 degrees -180.
-void FillSinTable() {
-    const double radiansPerDegree = 3.14159265358979323846 / 180.0;
-    for (int i = 0; i < kSinTableSize; ++i) {
-        const long double angle = static_cast<long double>(i) * radiansPerDegree;
-        sinTable[i] = static_cast<std::int32_t>(360.0L * std::sin(angle));
     }
 }
 
@@ -245,32 +229,6 @@ int klDrawTerm() {
         directDraw->Release();
         directDraw = nullptr;
     }
-    return 1;
-}
-
-int CloseSoundDevice() {
-    if (soundReady != 0) {
-        if (primaryBuffer != nullptr) primaryBuffer->Release();
-        if (soundDevice != nullptr) soundDevice->Release();
-    }
-    // Cleared so that a second close, or an open after it, finds nothing to release twice.
-    primaryBuffer = nullptr;
-    soundDevice = nullptr;
-    soundReady = 0;
-    return 1;
-}
-
-int OpenSoundDevice() {
-    if (soundReady != 0) CloseSoundDevice();  // a second open would leak the first device
-    if (plat::DirectSoundCreate(soundDevice) != plat::kOk || soundDevice == nullptr) {
-        soundDevice = nullptr;
-        soundReady = 0;
-        return 0;
-    }
-    constexpr std::uint32_t kNormalLevel = 1;  // DSSCL_NORMAL
-    soundDevice->SetCooperativeLevel(displayWindow, kNormalLevel);
-    if (soundDevice->CreatePrimaryBuffer(primaryBuffer) != plat::kOk) primaryBuffer = nullptr;
-    soundReady = 1;
     return 1;
 }
 
