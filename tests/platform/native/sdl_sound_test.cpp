@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "common/native/scoped_env.h"
 #include "platform/sdl/sdl_sound.h"
 
 namespace {
@@ -11,21 +12,9 @@ namespace {
 // none, which is the case of a machine without sound.
 class SdlSound : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        hadOld_ = old != nullptr;
-        if (hadOld_) old_ = old;
-        setenv("SDL_AUDIODRIVER", GetParam(), 1);
-    }
-    void TearDown() override {
-        if (hadOld_) {
-            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-    bool hadOld_ = false;
-    std::string old_;
+    void SetUp() override { driver_.emplace("SDL_AUDIODRIVER", GetParam()); }
+    void TearDown() override { driver_.reset(); }
+    std::optional<testenv::ScopedEnv> driver_;
 };
 
 TEST_P(SdlSound, OpensAndClosesOrReportsThatThereIsNone) {

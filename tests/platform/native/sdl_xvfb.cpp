@@ -64,10 +64,6 @@ bool Accepts(int n) {
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, int depth) {
-    if (const char* old = std::getenv("DISPLAY")) {
-        hadDisplay_ = true;
-        oldDisplay_ = old;
-    }
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // Xvfb picks a free display number itself and writes it to -displayfd once it takes
@@ -93,7 +89,7 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
         if (n >= 0 && Accepts(n)) {
             pid_ = pid;
             display_ = ":" + std::to_string(n);
-            setenv("DISPLAY", display_.c_str(), 1);
+            displayEnv_.emplace("DISPLAY", display_.c_str());
             return;
         }
         if (pid > 0) {
@@ -107,11 +103,6 @@ XvfbServer::~XvfbServer() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
-    }
-    if (hadDisplay_) {
-        setenv("DISPLAY", oldDisplay_.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
     }
 }
 

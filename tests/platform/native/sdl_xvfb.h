@@ -4,12 +4,16 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/native/scoped_env.h"
+
 namespace xtest {
 
-// Starts Xvfb on the first free display of :33..:39 and points DISPLAY at it; stops it again.
+// Starts Xvfb on a display number it picks itself and points DISPLAY at it; stops it again and
+// puts DISPLAY back.
 class XvfbServer {
 public:
     XvfbServer(int width, int height, int depth);
@@ -23,8 +27,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
-    std::string oldDisplay_;
-    bool hadDisplay_ = false;
+    std::optional<testenv::ScopedEnv> displayEnv_;  // DISPLAY, while the server runs
 };
 
 struct Rgb {

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/native/scoped_env.h"
 #include "platform/profile_store.h"
 #include "ripple/hd_background.h"
 #include "ripple/hd_draw.h"
@@ -40,13 +42,10 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = SaverSettings;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
         dir_ = ::testing::TempDir() + "wavelle_snapshot_" + std::to_string(::getpid());
         ::mkdir(dir_.c_str(), 0700);
         ::mkdir((dir_ + "/Orvanta").c_str(), 0700);
-        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        config_.emplace("XDG_CONFIG_HOME", dir_.c_str());
         ini_ = dir_ + "/Orvanta/Wavelle.ini";
     }
     void TearDown() override {
@@ -54,10 +53,7 @@ protected:
         for (const std::string& f : written_) std::remove(f.c_str());
         ::rmdir((dir_ + "/Orvanta").c_str());
         ::rmdir(dir_.c_str());
-        if (hadConfig_)
-            ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
+        config_.reset();
         plat::SetAppProfile(nullptr);
         InitTasks();
         RippleEngine.Reset();
@@ -77,8 +73,8 @@ protected:
     }
 
     SaverSettingsRecord saved_;
-    bool hadConfig_ = false;
-    std::string oldConfig_, dir_, ini_;
+    std::optional<testenv::ScopedEnv> config_;
+    std::string dir_, ini_;
     std::vector<std::string> written_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/native/scoped_env.h"
 #include "platform/clock.h"
 #include "platform/profile_store.h"
 #include "settings/settings.h"
@@ -18,24 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : name_(name) {
-        if (const char* v = getenv(name)) value_ = v;
-    }
-    ~SavedEnv() {
-        if (value_) {
-            setenv(name_, value_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -69,8 +52,8 @@ protected:
         char pattern[] = "/tmp/wavelle-ini-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        savedHome.emplace("HOME", home.c_str());
+        savedXdg.emplace("XDG_CONFIG_HOME", nullptr);
         iniPath = home / ".config" / "Orvanta" / "Wavelle.ini";
         SaverSettings = SaverSettingsRecord{};
         plat::SetClockForTesting(&clock);
@@ -86,8 +69,8 @@ protected:
         plat::SetAppProfile(plat::OpenUserProfile("Orvanta", "Wavelle"));
     }
 
-    SavedEnv savedHome{"HOME"};
-    SavedEnv savedXdg{"XDG_CONFIG_HOME"};
+    std::optional<testenv::ScopedEnv> savedHome;
+    std::optional<testenv::ScopedEnv> savedXdg;
     fs::path home;
     fs::path iniPath;
     plat::FakeClock clock{1000};

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/native/scoped_env.h"
 #include "platform/clock.h"
 #include "platform/posix/ini_store_testing.h"
 #include "platform/profile_store.h"
@@ -90,8 +91,7 @@ protected:
         char pattern[] = "/tmp/wavelle-inisafe-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
-        if (const char* v = getenv("XDG_CONFIG_HOME")) savedXdg = v;
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        savedXdg.emplace("XDG_CONFIG_HOME", (root / "config").c_str());
         dir = root / "config" / "Orvanta";
         iniPath = dir / "Wavelle.ini";
         fs::create_directories(dir);
@@ -104,17 +104,13 @@ protected:
         plat::SetAppProfile(nullptr);
         plat::SetClockForTesting(nullptr);
         SaverSettings = SaverSettingsRecord{};
-        if (savedXdg) {
-            setenv("XDG_CONFIG_HOME", savedXdg->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
+        savedXdg.reset();
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(root, ec);
     }
 
-    std::optional<std::string> savedXdg;
+    std::optional<testenv::ScopedEnv> savedXdg;
     fs::path root;
     fs::path dir;
     fs::path iniPath;
