@@ -1,7 +1,5 @@
 #include "config_ui/win32/background_page.h"
 
-#include <commdlg.h>
-
 #include <vector>
 
 #include "config_ui/config_model.h"
@@ -9,6 +7,7 @@
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/ui_gdi.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "config_ui/win32/link_label.h"
 
-#include <shellapi.h>
-
 #include "config_ui/config_model.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

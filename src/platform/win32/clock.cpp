@@ -1,9 +1,5 @@
-#include <windows.h>
-
-// After windows.h, which it needs.
-#include <mmsystem.h>
-
 #include "platform/clock.h"
+#include "platform/win32/windows_api.h"
 
 namespace plat::detail {
 

@@ -6,8 +6,9 @@
 
 #include "platform/surface.h"
 
-// ddraw.h and dsound.h define the DirectDraw names as macros, which would clash with the seam's
-// constants of the same names: only the .cpp files include them, after every seam header.
+// ddraw.h and dsound.h define the DirectDraw names as macros, which code that includes this
+// header may still want as the seam's constants: only the .cpp files include them
+// (directx_api.h).
 struct IDirectDraw;
 struct IDirectDrawSurface;
 struct HWND__;

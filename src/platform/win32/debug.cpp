@@ -1,6 +1,5 @@
 #include "platform/debug.h"
-
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace plat {
 

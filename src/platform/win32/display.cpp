@@ -1,11 +1,7 @@
 // plat::Display over IDirectDraw.
 #include "platform/win32/ddraw_objects.h"
+#include "platform/win32/directx_api.h"
 #include "platform/win32/system_library.h"
-
-// After the seam headers: windows.h and ddraw.h define macros named like the seam's constants.
-#include <windows.h>
-
-#include <ddraw.h>
 
 namespace win32 {
 

@@ -4,7 +4,7 @@
 // own drawing does not yet follow the DPI.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace win32 {
 

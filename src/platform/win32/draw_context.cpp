@@ -1,9 +1,7 @@
 #include "platform/win32/hdc_context.h"
 
 #include "platform/win32/gdi_bitmap.h"
-
-// windows.h after the seam headers: its macros share names with the seam's constants.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace win32 {
 

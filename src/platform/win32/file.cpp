@@ -2,9 +2,7 @@
 #include <cstdio>
 
 #include "platform/file.h"
-
-// windows.h after the project's headers: its macros share names with the seam's constants.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <io.h>
 

@@ -1,6 +1,5 @@
 #include "platform/foreign_window.h"
-
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace plat {
 

@@ -5,7 +5,7 @@
 #include "platform/draw_context.h"
 
 // The GDI handle type, declared as windows.h declares it (STRICT), so that this header does not
-// pull in windows.h, whose macros would clash with the seam's constants of the same names.
+// bring windows.h's macros (named like the seam's constants) into the files that include it.
 struct HDC__;
 
 namespace win32 {

@@ -1,7 +1,5 @@
-// Our constants first: windows.h defines the same names as macros.
 #include "platform/messages.h"
-
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace plat::detail {
 

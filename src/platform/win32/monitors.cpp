@@ -2,8 +2,6 @@
 #include <vector>
 
 #include "platform/monitors.h"
-
-// Last: windows.h defines some of the names above as macros.
 #include "platform/win32/windows_api.h"
 
 namespace plat {

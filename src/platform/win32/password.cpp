@@ -4,8 +4,8 @@
 // or the saver's directory is never picked up.
 #include "platform/password.h"
 
-// After the seam header: windows.h defines macros named like the seam's constants.
 #include "platform/win32/system_library.h"
+#include "platform/win32/windows_api.h"
 
 namespace plat {
 

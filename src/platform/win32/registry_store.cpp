@@ -1,6 +1,5 @@
 // The profile store in the registry: HKEY_CURRENT_USER\Software\<company>\<product>\<section>,
 // integers as REG_DWORD values and strings as REG_SZ values. Keys are created on first access.
-#include <windows.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/profile_store.h"
+#include "platform/win32/windows_api.h"
 
 namespace plat {
 

@@ -2,20 +2,16 @@
 #include <cstring>
 
 #include "platform/win32/ddraw_objects.h"
+#include "platform/win32/directx_api.h"
 
 namespace {
-// The seam's names, taken before ddraw.h makes macros of them.
-constexpr plat::Result kSurfaceLost = plat::DDERR_SURFACELOST;
-constexpr std::uint32_t kPixelFormatField = plat::DDSD_PIXELFORMAT;
-constexpr std::uint32_t kSizeFields = plat::DDSD_WIDTH | plat::DDSD_HEIGHT | plat::DDSD_PITCH;
-constexpr std::uint32_t kPrimaryCaps = plat::DDSCAPS_PRIMARYSURFACE;
-constexpr std::uint32_t kLockWait = plat::DDLOCK_WAIT;
+// DirectDraw's names (ddraw.h's macros), whose values the seam's constants share.
+constexpr plat::Result kSurfaceLost = static_cast<plat::Result>(DDERR_SURFACELOST);
+constexpr std::uint32_t kPixelFormatField = DDSD_PIXELFORMAT;
+constexpr std::uint32_t kSizeFields = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH;
+constexpr std::uint32_t kPrimaryCaps = DDSCAPS_PRIMARYSURFACE;
+constexpr std::uint32_t kLockWait = DDLOCK_WAIT;
 }  // namespace
-
-// After the seam headers: windows.h and ddraw.h define macros named like the seam's constants.
-#include <windows.h>
-
-#include <ddraw.h>
 
 namespace win32 {
 

@@ -1,13 +1,7 @@
 // plat::SoundDevice over DirectSound: the device is opened and closed, nothing is played.
 #include "platform/win32/ddraw_objects.h"
+#include "platform/win32/directx_api.h"
 #include "platform/win32/system_library.h"
-
-// After the seam headers: windows.h defines macros named like the seam's constants.
-#include <windows.h>
-
-#include <mmsystem.h>
-
-#include <dsound.h>
 
 namespace win32 {
 

@@ -2,8 +2,7 @@
 // let a DLL placed next to the saver or in the current directory be loaded instead).
 #pragma once
 
-// Include it after the seam headers: windows.h defines macros named like the seam's constants.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace win32 {
 

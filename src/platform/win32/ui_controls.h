@@ -5,9 +5,7 @@
 #include <string>
 
 #include "platform/win32/ui_wnd.h"
-
-// After windows.h (ui_wnd.h).
-#include <commctrl.h>
+#include "platform/win32/windows_api.h"
 
 namespace winui {
 

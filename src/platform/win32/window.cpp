@@ -7,10 +7,8 @@
 #include "platform/draw_context.h"
 #include "platform/system.h"
 #include "platform/win32/hdc_context.h"
-#include "platform/window.h"
-
-// Last: windows.h defines some of the names above as macros.
 #include "platform/win32/windows_api.h"
+#include "platform/window.h"
 
 namespace plat {
 

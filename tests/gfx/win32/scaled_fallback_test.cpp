@@ -17,13 +17,11 @@
 #include "gfx/win32/win32_test_window.h"
 #include "platform/display_backend.h"
 #include "platform/profile_store.h"
+#include "platform/win32/windows_api.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/engine_run.h"
 #include "shell/tasks.h"
-
-// Last: windows.h defines some of the names above as macros.
-#include <windows.h>
 
 namespace {
 

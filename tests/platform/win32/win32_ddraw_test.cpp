@@ -14,9 +14,7 @@
 #include "platform/surface.h"
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/hdc_context.h"
-
-// After the seam headers: windows.h defines macros named like the seam's constants.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace {
 

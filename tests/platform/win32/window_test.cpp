@@ -8,11 +8,9 @@
 #include "platform/app.h"
 #include "platform/messages.h"
 #include "platform/system.h"
-#include "platform/window.h"
-
-// Last: windows.h defines some of the names above as macros.
 #include "platform/win32/dpi_awareness.h"
 #include "platform/win32/windows_api.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/system.h"
+#include "platform/win32/windows_api.h"
 #include "shell/preview_wnd.h"
-
-// Last: windows.h defines some of the names above as macros.
-#include <windows.h>
 
 namespace {
 
