@@ -4,7 +4,7 @@
 //
 // A backend provides (its window.cpp) RegisterWndClass, the window operations of CWnd that
 // reach the platform's window (CreateEx, DestroyWindow, timers, GetClientRect, FromHandle,
-// DefaultProcessing) and CPaintDC; the message dispatch to the handlers is shared (window.cpp).
+// DefaultProcessing) and PaintContext; the message dispatch to the handlers is shared (window.cpp).
 #pragma once
 
 #include <cstdint>
@@ -97,13 +97,14 @@ private:
 };
 
 // Painting: BeginPaint in the constructor, EndPaint in the destructor; the drawing context
-// draws into the window's client area.
-class CPaintDC {
+// draws into the window's client area. (The Windows dialogs' CPaintDC, platform/win32/ui_gdi.h,
+// is the dialog layer's own, over an HDC.)
+class PaintContext {
 public:
-    explicit CPaintDC(CWnd& wnd);
-    ~CPaintDC();
-    CPaintDC(const CPaintDC&) = delete;
-    CPaintDC& operator=(const CPaintDC&) = delete;
+    explicit PaintContext(CWnd& wnd);
+    ~PaintContext();
+    PaintContext(const PaintContext&) = delete;
+    PaintContext& operator=(const PaintContext&) = delete;
 
     // Made on first use; null when the platform cannot draw into this window.
     DrawContext* dc();

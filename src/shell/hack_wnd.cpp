@@ -19,7 +19,7 @@ void CHackWnd::OnDestroy() {
 }
 
 void CHackWnd::OnPaint() {
-    plat::CPaintDC paint(*this);
+    plat::PaintContext paint(*this);
     // The current frame again (the window was uncovered); the water does not advance.
     if (CSaverApp* app = GetSaverApp(); app && app->running) RunFrame(false);
 }

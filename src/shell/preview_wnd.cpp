@@ -60,7 +60,7 @@ void CPreviewWnd::PaintPreview(plat::DrawContext& dc) {
 }
 
 void CPreviewWnd::OnPaint() {
-    plat::CPaintDC paint(*this);
+    plat::PaintContext paint(*this);
     if (paint.dc()) PaintPreview(*paint.dc());
 }
 

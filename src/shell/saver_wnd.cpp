@@ -144,7 +144,7 @@ void CSaverWnd::OnClose() {
 }
 
 void CSaverWnd::OnPaint() {
-    plat::CPaintDC paint(*this);
+    plat::PaintContext paint(*this);
     if (!checkingPassword) RunFrame(false);
 }
 

@@ -165,14 +165,14 @@ std::intptr_t CWnd::DefaultProcessing(std::uint32_t message, std::uintptr_t wPar
     }
 }
 
-CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
+PaintContext::PaintContext(CWnd& wnd) : wnd_(wnd) {
     if (sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd())) rec->needsPaint = false;
 }
 
 // Drawing goes into a 16-bit picture of the client area, copied to the window at the end of
 // painting. Windows that never ask for a context (the saver's, which the display presents
 // into) are left alone.
-DrawContext* CPaintDC::dc() {
+DrawContext* PaintContext::dc() {
     if (dc_) return dc_.get();
     const sdl::WindowRecord* rec = sdl::Find(wnd_.GetSafeHwnd());
     if (!rec || !rec->window) return nullptr;
@@ -192,7 +192,7 @@ DrawContext* CPaintDC::dc() {
     return dc_.get();
 }
 
-CPaintDC::~CPaintDC() {
+PaintContext::~PaintContext() {
     dc_.reset();
     auto* picture = static_cast<SDL_Surface*>(drawing_);
     if (!picture) return;

@@ -147,19 +147,19 @@ std::intptr_t CWnd::DefaultProcessing(std::uint32_t message, std::uintptr_t wPar
     return ::DefWindowProcA(reinterpret_cast<HWND>(hwnd_), message, wParam, lParam);
 }
 
-CPaintDC::CPaintDC(CWnd& wnd) : wnd_(wnd) {
+PaintContext::PaintContext(CWnd& wnd) : wnd_(wnd) {
     auto* ps = new PAINTSTRUCT{};
     ::BeginPaint(reinterpret_cast<HWND>(wnd_.GetSafeHwnd()), ps);
     platform_ = ps;
 }
 
-DrawContext* CPaintDC::dc() {
+DrawContext* PaintContext::dc() {
     auto* ps = static_cast<PAINTSTRUCT*>(platform_);
     if (!dc_ && ps && ps->hdc) dc_ = std::make_unique<win32::HdcDrawContext>(ps->hdc);
     return dc_.get();
 }
 
-CPaintDC::~CPaintDC() {
+PaintContext::~PaintContext() {
     dc_.reset();
     auto* ps = static_cast<PAINTSTRUCT*>(platform_);
     ::EndPaint(reinterpret_cast<HWND>(wnd_.GetSafeHwnd()), ps);

@@ -41,7 +41,7 @@ public:
     }
     void OnPaint() override {
         Add("paint");
-        plat::CPaintDC paint(*this);
+        plat::PaintContext paint(*this);
     }
     void OnTimer(std::uintptr_t id) override { Add("timer " + std::to_string(id)); }
     void OnMouseMove(std::uint32_t, Point pt) override { Add("move " + At(pt)); }
