@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "codec/little_endian.h"
 #include "image/dib_image.h"
 #include "image/dib_rows.h"
 #include "image/file_reader.h"
-#include "codec/little_endian.h"
 #include "image/readers.h"
 
 namespace {
