@@ -1,3 +1,5 @@
+// The INI file store of Linux (platform/posix/ini_store.cpp) under the settings: where the file
+// is, what a save writes, how values read back, and what a damaged file or folder gives.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The registry store of Windows (platform/win32/registry_store.cpp) under the settings: the
+// values a save writes, and what values of the wrong type, size or termination read as.
 #include <windows.h>
 
 #include <gtest/gtest.h>
