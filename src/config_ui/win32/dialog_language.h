@@ -4,7 +4,6 @@
 
 #include "config_ui/texts.h"
 
-// Last: windows.h defines some of the names above as macros.
 #include "platform/win32/windows_api.h"
 
 namespace config_ids {
