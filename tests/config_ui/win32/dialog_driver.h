@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace dlgtest {
 

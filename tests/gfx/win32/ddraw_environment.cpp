@@ -3,7 +3,7 @@
 // and the suite is skipped.
 #include "gfx/gfx_fixture.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <sstream>
 

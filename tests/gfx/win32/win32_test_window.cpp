@@ -1,6 +1,6 @@
 #include "gfx/win32/win32_test_window.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace win32test {
 

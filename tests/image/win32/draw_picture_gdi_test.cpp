@@ -10,7 +10,7 @@
 #include "image/jpeg_writer.h"
 #include "platform/win32/hdc_context.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "image/file_reader.h"
 #include "image/image_test_util.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace {
 

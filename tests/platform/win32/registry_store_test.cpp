@@ -1,6 +1,6 @@
 // The registry store of Windows (platform/win32/registry_store.cpp) under the settings: the
 // values a save writes, and what values of the wrong type, size or termination read as.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <gtest/gtest.h>
 
