@@ -1,8 +1,13 @@
-/* Which top-level window is up, under Wine: "win_title OUT SECONDS TITLE..." looks for a window
- * with each TITLE (UTF-8) for up to SECONDS and writes the first title found, or "none", to the
- * file OUT (the exit code is lost inside a Wine virtual desktop). */
+/* Which top-level window is up, under Wine: "win_title OUT SECONDS TITLES" looks for a window
+ * with each title listed in the file TITLES (UTF-8, one a line) for up to SECONDS and writes the
+ * first title found, or "none", to the file OUT (the exit code is lost inside a Wine virtual
+ * desktop). The titles come from a file because a command line's text is converted through the
+ * locale, which need not be able to hold them. */
 #include <stdio.h>
+#include <string.h>
 #include <windows.h>
+
+#define MAX_TITLES 8
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmd, int show) {
     (void)inst;
@@ -12,23 +17,29 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmd, int show) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv == NULL || argc < 4) return 2;
+    FILE* list = _wfopen(argv[3], L"rb");
+    if (list == NULL) return 2;
+    char utf8[MAX_TITLES][512];
+    WCHAR titles[MAX_TITLES][512];
+    int count = 0;
+    while (count < MAX_TITLES && fgets(utf8[count], sizeof utf8[count], list) != NULL) {
+        utf8[count][strcspn(utf8[count], "\r\n")] = '\0';
+        if (utf8[count][0] == '\0') continue;
+        MultiByteToWideChar(CP_UTF8, 0, utf8[count], -1, titles[count], 512);
+        ++count;
+    }
+    fclose(list);
     const DWORD end = GetTickCount() + (DWORD)_wtoi(argv[2]) * 1000u;
     int found = -1;
     while (found < 0 && (LONG)(end - GetTickCount()) > 0) {
-        for (int i = 3; i < argc && found < 0; ++i) {
-            if (FindWindowW(NULL, argv[i]) != NULL) found = i;
+        for (int i = 0; i < count && found < 0; ++i) {
+            if (FindWindowW(NULL, titles[i]) != NULL) found = i;
         }
         if (found < 0) Sleep(100);
     }
     FILE* out = _wfopen(argv[1], L"wb");
     if (out == NULL) return 1;
-    if (found < 0) {
-        fputs("none", out);
-    } else {
-        char title[512];
-        WideCharToMultiByte(CP_UTF8, 0, argv[found], -1, title, sizeof title, NULL, NULL);
-        fputs(title, out);
-    }
+    fputs(found < 0 ? "none" : utf8[found], out);
     fclose(out);
     return 0;
 }

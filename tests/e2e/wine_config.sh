@@ -135,8 +135,9 @@ for case in "de_DE.UTF-8:Wavelle Settings" "ja_JP.UTF-8:設定"; do
     LANG=$lang LC_ALL='' LC_MESSAGES='' LOCPATH=$locales open_dialog "$lang" "$E2E_OUT/config-$lang.png"
     rm -f "$E2E_OUT/title.txt"
     # The finder joins the dialog's desktop; the call may return before it has looked.
-    wine_desktop 60 "$finder" "$(winepath -w "$E2E_OUT/title.txt")" 20 "設定" "Wavelle Settings" \
-        >"$E2E_OUT/title-$lang.log" 2>&1
+    printf '%s\n' "設定" "Wavelle Settings" >"$E2E_OUT/titles.txt"
+    wine_desktop 60 "$finder" "$(winepath -w "$E2E_OUT/title.txt")" 20 \
+        "$(winepath -w "$E2E_OUT/titles.txt")" >"$E2E_OUT/title-$lang.log" 2>&1
     title_written() { [ -s "$E2E_OUT/title.txt" ]; }
     e2e_wait_until 30000 title_written || e2e_fail "the title finder wrote nothing (LANG=$lang)"
     seen=$(cat "$E2E_OUT/title.txt")
