@@ -346,7 +346,9 @@ config::DialogValues ReadDialog(const ConfigDialog& d) {
 }
 
 void SetDialogColor(ConfigDialog& d, std::uint32_t color) {
-    d.color = color & 0x00FFFFFFu;
+    // Kept whole: a stored value with bits above the three channels is shown by its channels and
+    // stored again as it was unless the user picks another colour.
+    d.color = color;
     gtk_widget_queue_draw(d.colorButton);
 }
 

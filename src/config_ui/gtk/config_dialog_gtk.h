@@ -35,7 +35,7 @@ struct ConfigDialog {
     GtkWidget* cancelButton = nullptr;
     GtkWidget* aboutButton = nullptr;
 
-    std::uint32_t color = 0;  // the colour button's colour, 0x00BBGGRR
+    std::uint32_t color = 0;  // the colour button's colour, 0x00BBGGRR (higher bits kept)
     std::string path;         // the full path the label stands for (shown in display form)
     SaverSettingsRecord* settings = nullptr;  // what OK stores into
 };

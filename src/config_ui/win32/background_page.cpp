@@ -20,30 +20,14 @@ std::wstring CurrentDirectory() {
     return dir;
 }
 
-// The ANSI form of a chosen file's path; when a character has none, the short path, which
-// opens the same file.
-std::string AnsiPath(const std::wstring& path) {
-    bool lossless = true;
-    std::string ansi = winui::NarrowAnsi(path, &lossless);
-    if (lossless) return ansi;
-    const DWORD length = ::GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (length == 0) return ansi;
-    std::wstring shortPath(length, L'\0');
-    const DWORD got = ::GetShortPathNameW(path.c_str(), &shortPath[0], length);
-    if (got == 0 || got >= length) return ansi;
-    shortPath.resize(got);
-    std::string shortAnsi = winui::NarrowAnsi(shortPath, &lossless);
-    return lossless ? shortAnsi : ansi;
-}
-
 }  // namespace
 
 void CPathLabel::SetPath(const std::string& text) {
-    SetWindowText(winui::WidenAnsi(text));
+    SetWindowText(winui::Widen(text));
 }
 
 std::string CPathLabel::Path() const {
-    return winui::NarrowAnsi(GetWindowText());
+    return winui::Narrow(GetWindowText());
 }
 
 void CPathLabel::Paint(HDC hdc) {
@@ -170,7 +154,7 @@ void CBackgroundPage::OnBrowse() {
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (::GetOpenFileNameW(&ofn)) path.SetPath(AnsiPath(file.data()));
+    if (::GetOpenFileNameW(&ofn)) path.SetPath(winui::Narrow(file.data()));
 
     if (!before.empty()) ::SetCurrentDirectoryW(before.c_str());
 }

@@ -15,7 +15,7 @@
 class CPathLabel : public winui::CStatic {
 public:
     bool enabledLook = true;
-    // The path in the system's ANSI code page, as the settings hold it.
+    // The path in UTF-8, as the settings hold it.
     void SetPath(const std::string& path);
     std::string Path() const;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,8 +1,11 @@
 // Bitmaps from the module's resources or from BMP files, loaded by GDI as DIB sections.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/draw_context.h"
 #include "platform/win32/gdi_bitmap.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 namespace win32 {
@@ -63,8 +66,10 @@ std::unique_ptr<Bitmap> LoadBitmapFile(const char* path) {
     if (path == nullptr || *path == '\0') {
         return nullptr;
     }
-    return win32::Wrap(
-        ::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    const std::optional<std::wstring> wide = winui::WidenExact(path);
+    if (!wide) return nullptr;
+    return win32::Wrap(::LoadImageW(nullptr, wide->c_str(), IMAGE_BITMAP, 0, 0,
+                                    LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }
 
 }  // namespace plat

@@ -1,7 +1,11 @@
-// The file seam over Win32 file handles.
+// The file seam over Win32 file handles. Paths are UTF-8 and are opened through the
+// wide-character functions, so a picture in a folder of any script opens.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/file.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 #include <io.h>
@@ -16,9 +20,12 @@ HANDLE Handle(FileHandle handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// The full path name of `path` into `full`; false when it cannot be had or does not fit.
-bool FullPath(const char* path, char (&full)[kMaxFullPath]) {
-    const DWORD length = GetFullPathNameA(path, kMaxFullPath, full, nullptr);
+// The full path name of `path` into `full`; false when it cannot be had, does not fit or
+// `path` is not UTF-8.
+bool FullPath(const char* path, wchar_t (&full)[kMaxFullPath]) {
+    const std::optional<std::wstring> wide = winui::WidenExact(path);
+    if (!wide || wide->empty()) return false;
+    const DWORD length = GetFullPathNameW(wide->c_str(), kMaxFullPath, full, nullptr);
     // A result of the buffer's size or more is the size the full name would need.
     return length != 0 && length < kMaxFullPath;
 }
@@ -26,14 +33,14 @@ bool FullPath(const char* path, char (&full)[kMaxFullPath]) {
 }  // namespace
 
 bool FullPathFits(const char* path) {
-    char full[kMaxFullPath];
+    wchar_t full[kMaxFullPath];
     return FullPath(path, full);
 }
 
 FileHandle OpenFileForReading(const char* path) {
-    char full[kMaxFullPath];
+    wchar_t full[kMaxFullPath];
     if (!FullPath(path, full)) return kNoFile;
-    HANDLE file = CreateFileA(full, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(full, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kNoFile;
     // A device name ("CON", "COM1.bmp") or a pipe opens too, and reading it could wait forever.
@@ -73,7 +80,9 @@ int ReadFromFile(FileHandle file, void* buffer, int count) {
 }
 
 std::FILE* OpenFileStream(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    const std::optional<std::wstring> wide = winui::WidenExact(path);
+    if (!wide || wide->empty()) return nullptr;
+    std::FILE* file = _wfopen(wide->c_str(), L"rb");
     if (file == nullptr) return nullptr;
     const auto native = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     if (native == INVALID_HANDLE_VALUE || GetFileType(native) != FILE_TYPE_DISK) {

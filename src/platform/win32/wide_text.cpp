@@ -1,5 +1,7 @@
 #include "platform/win32/wide_text.h"
 
+#include <climits>
+
 #include "platform/win32/windows_api.h"
 
 namespace winui {
@@ -16,21 +18,14 @@ std::wstring ToWide(UINT codePage, const std::string& text) {
     return out;
 }
 
-std::string FromWide(UINT codePage, const std::wstring& text, bool* lossless) {
-    if (lossless) *lossless = true;
+std::string FromWide(UINT codePage, const std::wstring& text) {
     if (text.empty()) return {};
-    BOOL usedDefault = FALSE;
-    BOOL* used = codePage == CP_UTF8 ? nullptr : &usedDefault;
     const int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                        nullptr, 0, nullptr, used);
-    if (n <= 0) {
-        if (lossless) *lossless = false;
-        return {};
-    }
+                                        nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
     std::string out(static_cast<std::size_t>(n), '\0');
     ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n,
-                          nullptr, used);
-    if (lossless && usedDefault) *lossless = false;
+                          nullptr, nullptr);
     return out;
 }
 
@@ -41,15 +36,21 @@ std::wstring Widen(const std::string& utf8) {
 }
 
 std::string Narrow(const std::wstring& wide) {
-    return FromWide(CP_UTF8, wide, nullptr);
+    return FromWide(CP_UTF8, wide);
 }
 
-std::wstring WidenAnsi(const std::string& ansi) {
-    return ToWide(CP_ACP, ansi);
-}
-
-std::string NarrowAnsi(const std::wstring& wide, bool* lossless) {
-    return FromWide(CP_ACP, wide, lossless);
+std::optional<std::wstring> WidenExact(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    const int size = static_cast<int>(utf8.size());
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (n <= 0) return std::nullopt;
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, &out[0], n) != n) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 }  // namespace winui

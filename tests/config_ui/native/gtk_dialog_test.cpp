@@ -368,6 +368,38 @@ TEST_F(GtkConfigDialog, OkStoresTheChangesOfEveryPage) {
     }
 }
 
+// A stored colour with its high byte set (0xFF123456) is drawn by its channels and kept as it
+// is by OK unless a colour is chosen; the chooser's cancel is no choice.
+TEST_F(GtkConfigDialog, OkKeepsAStoredColourTheUserDidNotChange) {
+    struct Case {
+        const char* what;
+        int chooser;  // 0 not opened, else the chooser's response
+        const char* expectedLine;
+    };
+    for (const Case& c : {Case{"untouched", 0, "bkColor=-15584170\n"},
+                          Case{"chooser cancelled", GTK_RESPONSE_CANCEL, "bkColor=-15584170\n"},
+                          Case{"colour chosen", GTK_RESPONSE_OK, "bkColor=33023\n"}}) {
+        WriteIni("bkType=3\nbkColor=-15584170\n");
+        Open();
+        gtk_combo_box_set_active(GTK_COMBO_BOX(d->choices[config::kGloss]), 2);
+        if (c.chooser != 0) {
+            GtkWidget* chooser = gtkui::BuildColorChooser(*d);
+            GdkRGBA shown;
+            gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(chooser), &shown);
+            EXPECT_NEAR(shown.red, 0x56 / 255.0, 1e-6) << c.what;
+            EXPECT_NEAR(shown.green, 0x34 / 255.0, 1e-6) << c.what;
+            EXPECT_NEAR(shown.blue, 0x12 / 255.0, 1e-6) << c.what;
+            const GdkRGBA chosen = {1.0, 128 / 255.0, 0.0, 1.0};
+            gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &chosen);
+            gtkui::FinishColorChooser(*d, chooser, c.chooser);
+        }
+        Close(GTK_RESPONSE_OK);
+        const std::string ini = Ini();
+        EXPECT_NE(ini.find(c.expectedLine), std::string::npos) << c.what << " in\n" << ini;
+        EXPECT_NE(ini.find("wLight=2\n"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(GtkConfigDialog, CancelKeepsTheLoadedValuesExceptTheClampedOnes) {
     // Cancel, Escape (the dialog's delete response) and the colour chooser's cancel alike.
     for (int end : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_DELETE_EVENT}) {

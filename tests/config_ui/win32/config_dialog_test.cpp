@@ -13,6 +13,7 @@
 #include "config_ui/config_model.h"
 #include "config_ui/win32/about_dialog.h"
 #include "config_ui/win32/dialog_driver.h"
+#include "platform/file.h"
 #include "platform/profile_store.h"
 #include "platform/win32/wide_text.h"
 #include "settings/settings.h"
@@ -81,13 +82,16 @@ protected:
                          sizeof value);
         ::RegCloseKey(key);
     }
+    // Texts are UTF-8 here and UTF-16 in the registry.
     static void Store(const char* name, const std::string& text) {
         HKEY key = nullptr;
         ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr,
                                     &key, nullptr),
                   ERROR_SUCCESS);
-        ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1));
+        const std::wstring wide = Widen(text);
+        ::RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(wide.c_str()),
+                         static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
         ::RegCloseKey(key);
     }
     // A stored DWORD, or -12345 when missing.
@@ -99,9 +103,29 @@ protected:
         return value;
     }
     static std::string StoredText(const char* name) {
-        std::vector<BYTE> data;
-        if (!Query(name, REG_SZ, data)) return "<missing>";
-        return reinterpret_cast<const char*>(data.data());
+        const std::wstring text = StoredWideText(name);
+        return text == L"<missing>" ? "<missing>" : winui::Narrow(text);
+    }
+    // The value as the registry holds it, read by the wide-character function.
+    static std::wstring StoredWideText(const char* name) {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return L"<missing>";
+        }
+        DWORD type = 0, size = 0;
+        std::wstring text = L"<missing>";
+        const std::wstring wideName = Widen(name);
+        if (::RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ) {
+            std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+            if (::RegQueryValueExW(key, wideName.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS) {
+                text = data.data();
+            }
+        }
+        ::RegCloseKey(key);
+        return text;
     }
 
     // Loads the settings, runs the dialog with `steps` (the last ends it), then saves as the
@@ -382,7 +406,7 @@ TEST_F(ConfigDialogTest, TheFileDialogLeavesTheCurrentDirectoryAsItWas) {
         ::GetCurrentDirectoryW(MAX_PATH, dir);
         return std::wstring(dir);
     };
-    const std::string stored = winui::NarrowAnsi(pictures) + "\\old.bmp";
+    const std::string stored = winui::Narrow(pictures) + "\\old.bmp";
 
     for (const int answer : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(answer == IDOK ? "confirmed" : "cancelled");
@@ -427,13 +451,88 @@ TEST_F(ConfigDialogTest, TheFileDialogLeavesTheCurrentDirectoryAsItWas) {
                      });
         EXPECT_EQ(seenDir, pictures);
         EXPECT_EQ(cwd(), elsewhere);
-        EXPECT_EQ(StoredText("bkImagePath"), answer == IDOK ? winui::NarrowAnsi(picture) : stored);
+        EXPECT_EQ(StoredText("bkImagePath"), answer == IDOK ? winui::Narrow(picture) : stored);
     }
     ::SetCurrentDirectoryW(before);
     ::DeleteFileW(picture.c_str());
     ::RemoveDirectoryW(pictures.c_str());
     ::RemoveDirectoryW(elsewhere.c_str());
     ::RemoveDirectoryW(root.c_str());
+}
+
+// A picture chosen in a folder whose name has no form in the ANSI code page is stored as it is
+// (the registry holds UTF-16) and read back as the same path, which opens.
+TEST_F(ConfigDialogTest, APictureInAFolderOfAnyScriptIsStoredAndReadBackExactly) {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    for (const std::wstring folder : {L"Εικόνες θάλασσας", L"图片 海景"}) {
+        const std::wstring dir = std::wstring(temp) + L"wavelle " + folder;
+        const std::wstring name = folder.substr(0, 2) + L" κύμα 浪.bmp";
+        const std::wstring picture = dir + L"\\" + name;
+        SCOPED_TRACE(winui::Narrow(picture));
+        ASSERT_TRUE(::CreateDirectoryW(dir.c_str(), nullptr) ||
+                    ::GetLastError() == ERROR_ALREADY_EXISTS);
+        HANDLE file = ::CreateFileW(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ::CloseHandle(file);
+        // The folder of the stored path, in the same script, is where the file dialog opens.
+        const std::string before = winui::Narrow(dir + L"\\old.bmp");
+        Store("bkType", 2);
+        Store("bkImagePath", before);
+        dialog = std::make_unique<CConfigDialog>();
+        std::wstring seenDir;
+        RunDialog({
+            [this] {
+                EXPECT_TRUE(dialog->tabs.SelectPage(2));
+                Click(dialog->backgroundPage.browse.m_hWnd);
+            },
+            [&] {
+                HWND chooser = dlgtest::ActiveDialog();
+                ASSERT_NE(chooser, nullptr);
+                ASSERT_NE(chooser, dialog->m_hWnd);
+                wchar_t cwd[MAX_PATH] = {};
+                ::GetCurrentDirectoryW(MAX_PATH, cwd);
+                seenDir = cwd;
+                HWND edit = ::GetDlgItem(chooser, 0x480);
+                if (edit == nullptr) edit = ::GetDlgItem(chooser, 0x47c);
+                while (edit != nullptr && dlgtest::ClassOf(edit) != L"Edit") {
+                    edit = ::FindWindowExW(edit, nullptr, nullptr, nullptr);
+                }
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(dlgtest::Text(edit), L"old.bmp");
+                ::SetWindowTextW(edit, name.c_str());
+                ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            },
+            [&] {
+                EXPECT_EQ(dialog->backgroundPage.path.GetWindowText(), picture);
+                Click(Button(IDOK));
+            },
+        });
+        EXPECT_EQ(seenDir, dir);
+        EXPECT_EQ(StoredWideText("bkImagePath"), picture);
+        SaverSettings = SaverSettingsRecord{};
+        LoadSettings();
+        EXPECT_EQ(SaverSettings.bkImagePath, winui::Narrow(picture));
+        EXPECT_TRUE(plat::FullPathFits(SaverSettings.bkImagePath.c_str()));
+        const plat::FileHandle opened = plat::OpenFileForReading(SaverSettings.bkImagePath.c_str());
+        EXPECT_NE(opened, plat::kNoFile);
+        if (opened != plat::kNoFile) plat::CloseFile(opened);
+        ::DeleteFileW(picture.c_str());
+        ::RemoveDirectoryW(dir.c_str());
+    }
+}
+
+// A stored colour with its high byte set is kept by OK when the colour was not chosen anew.
+TEST_F(ConfigDialogTest, OkKeepsAStoredColourTheUserDidNotChange) {
+    Store("bkType", 3);
+    Store("bkColor", 0xFF123456u);
+    RunDialog({
+        [this] { Select(dialog->basicPage.light, 2); },
+        Press(IDOK),
+    });
+    EXPECT_EQ(Stored("wLight"), 2);
+    EXPECT_EQ(static_cast<DWORD>(Stored("bkColor")), 0xFF123456u);
 }
 
 TEST_F(ConfigDialogTest, AnEmptyPathOpensTheFileDialogHereWithNoName) {

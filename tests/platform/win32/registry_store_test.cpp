@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,56 @@ TEST_F(RegistryProfile, StringsAreReadSafelyWhateverTheirTermination) {
         EXPECT_EQ(store->GetString("Engine20", "bkImagePath", "default"), c.expected) << c.what;
     }
     EXPECT_EQ(store->GetString("Engine20", "missing", "default"), "default");
+}
+
+// Strings are UTF-8 in the program and UTF-16 in the registry, so a path in any script
+// round-trips; a path written by an ANSI writer reads the same, and an ANSI reader of a stored
+// path that has an ANSI form gets that form.
+TEST_F(RegistryProfile, PathsOfAnyScriptRoundTripAndAnsiWritersAndReadersStillAgree) {
+    auto store = plat::OpenUserProfile(kCompany, "Wavelle");
+    const char* const paths[] = {
+        "C:\\Εικόνες\\θάλασσα.jpg", "C:\\图片\\海景 1.bmp",
+        "C:\\mixed Ωμέγα 图 \xF0\x9F\x8C\x8A.gif",  // and one beyond the 16-bit plane
+    };
+    for (const char* path : paths) {
+        ASSERT_TRUE(store->WriteString("Engine20", "bkImagePath", path)) << path;
+        EXPECT_EQ(store->GetString("Engine20", "bkImagePath", ""), path);
+        wchar_t wide[64] = {};
+        ASSERT_GT(MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 64), 0);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSectionKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        wchar_t stored[64] = {};
+        DWORD type = 0, size = sizeof stored;
+        EXPECT_EQ(RegQueryValueExW(key, L"bkImagePath", nullptr, &type,
+                                   reinterpret_cast<BYTE*>(stored), &size),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(type, DWORD{REG_SZ});
+        EXPECT_EQ(std::wstring(stored), std::wstring(wide)) << path;
+    }
+
+    const wchar_t* const cafe = L"C:\\Caf\u00E9\\a.bmp";
+    char ansi[32] = {};
+    BOOL lossy = FALSE;
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, cafe, -1, ansi, sizeof ansi, nullptr, &lossy), 0);
+    ASSERT_FALSE(lossy) << "the ANSI code page has no \u00E9";
+    SetRaw("bkImagePath", REG_SZ, ansi, static_cast<DWORD>(std::strlen(ansi) + 1));
+    EXPECT_EQ(store->GetString("Engine20", "bkImagePath", ""), "C:\\Caf\xC3\xA9\\a.bmp");
+    ASSERT_TRUE(store->WriteString("Engine20", "bkImagePath", "C:\\Caf\xC3\xA9\\b.bmp"));
+    ansi[std::strlen(ansi) - 5] = 'b';
+    const RawValue v = QueryRaw("bkImagePath");
+    ASSERT_TRUE(v.exists);
+    EXPECT_STREQ(reinterpret_cast<const char*>(v.data.data()), ansi);
+}
+
+// Text that is not UTF-8 is not stored as something else: the write fails and the value stays.
+TEST_F(RegistryProfile, AStringThatIsNotUtf8IsRefusedAndTheStoredOneKept) {
+    auto store = plat::OpenUserProfile(kCompany, "Wavelle");
+    ASSERT_TRUE(store->WriteString("Engine20", "bkImagePath", "C:\\kept.bmp"));
+    for (const char* bad : {"C:\\\xCE.bmp", "C:\\\xC3(.bmp", "C:\\\xED\xA0\x80.bmp"}) {
+        EXPECT_FALSE(store->WriteString("Engine20", "bkImagePath", bad));
+        EXPECT_EQ(store->GetString("Engine20", "bkImagePath", ""), "C:\\kept.bmp");
+    }
 }
 
 }  // namespace
