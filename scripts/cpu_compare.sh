@@ -11,8 +11,7 @@
 # (build/linux, made when missing); the first two seconds of each run are not counted, so that
 # start-up (the picture read, the window made) does not weigh on the figures; WAVELLE_PROGRAM
 # names another build of the saver to measure instead. Nothing else
-# should run on the machine meanwhile. Uses displays 90-99 (WAVELLE_DISPLAYS="FIRST LAST" to
-# change).
+# should run on the machine meanwhile. Each Xvfb picks its display number itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=10
@@ -22,7 +21,6 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
 fi
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 1024x768)
-read -r first last <<<"${WAVELLE_DISPLAYS:-90 99}"
 warmup=2
 
 wavelle=${WAVELLE_PROGRAM:-$root/build/linux/src/wavelle}
@@ -88,8 +86,8 @@ printf '%-10s %-8s %8s %8s %8s\n' size program client% xserver% total%
 status=0
 for size in "${sizes[@]}"; do
     [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "not a size: $size" >&2; exit 2; }
-    start_xvfb "$first" "$last" "${size}x24" "$work/xvfb.log" || {
-        echo "no Xvfb could start on displays $first-$last" >&2
+    start_xvfb "${size}x24" "$work/xvfb.log" || {
+        echo "no private Xvfb could start" >&2
         exit 1
     }
     if ! saver=$(measure wavelle env XDG_CONFIG_HOME="$work/config" "$wavelle" /s); then

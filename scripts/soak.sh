@@ -6,15 +6,22 @@
 #
 #   bash scripts/soak.sh [FRAMES] [SEED]
 #
-# Builds the linux-asan preset when its soak program is missing (the test run builds it).
+# WAVELLE_SOAK names the soak program to run (ctest sets it to its own build's, wherever that
+# build is). Without it, the program of the linux-asan preset in build/linux-asan, built when
+# missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 frames=${1:-1000000}
 seed=${2:-14}
-soak=$root/build/linux-asan/tests/wavelle_soak
-if [ ! -x "$soak" ]; then
-    cmake --preset linux-asan >/dev/null
-    cmake --build "$root/build/linux-asan" --target wavelle_soak
+if [ -n "${WAVELLE_SOAK:-}" ]; then
+    soak=$WAVELLE_SOAK
+    [ -x "$soak" ] || { echo "soak: no such program: $soak" >&2; exit 2; }
+else
+    soak=$root/build/linux-asan/tests/wavelle_soak
+    if [ ! -x "$soak" ]; then
+        cmake --preset linux-asan >/dev/null
+        cmake --build "$root/build/linux-asan" --target wavelle_soak
+    fi
 fi
 # Leaks are looked for at exit; the libraries' own are listed in the suppressions.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1}

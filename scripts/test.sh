@@ -7,8 +7,8 @@
 #   bash scripts/test.sh
 #
 # Installs all Debian packages and cross-builds the Windows libraries when they are missing.
-# Environment: WAVELLE_DEPS_DIR (see scripts/deps.sh), WAVELLE_DISPLAYS (first and last private
-# X display number, default "10 19").
+# Environment: WAVELLE_DEPS_DIR (see scripts/deps.sh). Every X server the tests start picks its
+# display number itself (scripts/xvfb.sh), so runs beside each other, in other roots too, keep apart.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 repo=$(pwd)
@@ -67,9 +67,8 @@ source tests/skips.sh
 trap stop_xvfb EXIT
 
 native_tests() {
-    read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
-    start_xvfb "$first" "$last" 1024x768x24 "$repo/build/linux-asan/xvfb.log" || {
-        echo "no free X display in :$first-:$last"
+    start_xvfb 1024x768x24 "$repo/build/linux-asan/xvfb.log" || {
+        echo "no private X display"
         results+=("FAILED  native tests (no X display)")
         failed=1
         return 1

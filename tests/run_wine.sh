@@ -17,7 +17,6 @@
 # Environment:
 #   WAVELLE_WINE_DIR     where the prefix is kept (default <build>/wine, <build> being the
 #                        folder above EXE's folder); builds may share one
-#   WAVELLE_DISPLAYS     first and last X display number to try (default "10 19")
 #   WAVELLE_WINE_TIMEOUT seconds before the program is stopped (default 900)
 #   WINEDEBUG            Wine's debug channels (default -all)
 #   WAVELLE_TEST_PLATFORM the environment's name in tests/expected_skips.txt (ctest sets

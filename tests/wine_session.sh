@@ -13,8 +13,8 @@
 #                                     not the program's: judge a run by what it wrote)
 #   wine_session_end                  stops wineserver and the display (the EXIT trap does it)
 #
-# Only one session per STATE_DIR runs at a time (flock). Display numbers come from
-# WAVELLE_DISPLAYS ("FIRST LAST", default "10 19"). Programs see WAVELLE_WINE_DESKTOP=1 and a null
+# Only one session per STATE_DIR runs at a time (flock). The Xvfb picks its display number
+# itself (scripts/xvfb.sh). Programs see WAVELLE_WINE_DESKTOP=1 and a null
 # ALSA default device, so DirectSound opens without a sound card (set ALSA_CONFIG_PATH to choose).
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
@@ -28,7 +28,7 @@ wine_session_end() {
 }
 
 wine_session_begin() {
-    local state=$1 first last
+    local state=$1
     mkdir -p "$state"
     export WINEPREFIX=$state/prefix
     export WINEDEBUG=${WINEDEBUG:--all}
@@ -38,9 +38,8 @@ wine_session_begin() {
     trap wine_session_end EXIT
     trap 'exit 130' INT TERM
 
-    read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
-    start_xvfb "$first" "$last" 640x480x16 "$state/xvfb.log" || {
-        echo "wine: no free X display in :$first-:$last" >&2
+    start_xvfb 640x480x16 "$state/xvfb.log" || {
+        echo "wine: no private X display" >&2
         return 1
     }
 

@@ -9,8 +9,7 @@
 # " | ": SUBSYSTEM | FILE | TEXT | REPLACEMENT. TEXT must occur exactly once in FILE; it is
 # replaced literally; in both, \n stands for a line break, and a REPLACEMENT of <nothing>
 # deletes TEXT. Lines starting with # are comments.
-# Environment: WAVELLE_DISPLAYS (first and last X display number, default "10 19") for the
-# tests that open windows; MUTATE_JOBS (default 6) build jobs; MUTATE_TIMEOUT seconds per run
+# Environment: MUTATE_JOBS (default 6) build jobs; MUTATE_TIMEOUT seconds per run
 # (default 600). Results go to build/linux-asan/mutations.log.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -25,9 +24,7 @@ cmake --preset linux-asan >/dev/null && cmake --build "$build" -j"$jobs" --targe
     >/dev/null || { echo "the unmutated build fails"; exit 1; }
 
 source scripts/xvfb.sh
-read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
-start_xvfb "$first" "$last" 1024x768x24 "$build/mutate-xvfb.log" ||
-    { echo "no free X display in :$first-:$last"; exit 1; }
+start_xvfb 1024x768x24 "$build/mutate-xvfb.log" || { echo "no private X display"; exit 1; }
 
 saved=
 target=

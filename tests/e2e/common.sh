@@ -8,13 +8,9 @@ e2e_fail() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-# Starts Xvfb on the first free display of WAVELLE_DISPLAYS ("FIRST LAST", default "70 79") with
-# the given depth and exports DISPLAY.
+# Starts a private 640x480 Xvfb of the given depth and exports DISPLAY.
 e2e_start_xvfb() {
-    local first last
-    read -r first last <<<"${WAVELLE_DISPLAYS:-70 79}"
-    start_xvfb "$first" "$last" "640x480x$1" "$E2E_OUT/xvfb.log" -br ||
-        e2e_fail "no free X display in :$first-:$last"
+    start_xvfb "640x480x$1" "$E2E_OUT/xvfb.log" -br || e2e_fail "no private X display"
 }
 
 e2e_stop_xvfb() {

@@ -20,7 +20,6 @@ rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 [ -f "$scr" ] || e2e_fail "no such program: $scr"
 
 . "$here/../wine_session.sh"
-export WAVELLE_DISPLAYS=${WAVELLE_E2E_DISPLAYS:-${WAVELLE_DISPLAYS:-55 59}}
 wine_session_begin "$state" || e2e_fail "no Wine session"
 cleanup() {
     [ -n "${dialog:-}" ] && kill "$dialog" 2>/dev/null

@@ -41,35 +41,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# x_server LOG PROGRAM ARGS...: starts an X server (Xvfb, Xephyr) on the first free display of
-# WAVELLE_DISPLAYS and exports DISPLAY for it. The server gets the display as its first argument.
+# x_server SIZE LOG PROGRAM ARGS...: starts an X server (Xvfb, Xephyr) whose screen measures
+# SIZE on a display number it picks itself, and exports DISPLAY for it (scripts/xvfb.sh).
 x_server() {
-    local log=$1 program=$2 first last n pid
-    shift 2
-    read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
-    for ((n = first; n <= last; n++)); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        "$program" ":$n" "$@" -nolisten tcp >"$log" 2>&1 &
-        pid=$!
-        for _ in $(seq 50); do
-            xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-            servers+=("$pid")
-            export DISPLAY=:$n
-            # Wine's desktop process belongs to the display it was started on: a new server for
-            # the prefix starts it again on this one.
-            wineserver -k >/dev/null 2>&1
-            wineserver -w >/dev/null 2>&1
-            wineserver -p
-            return 0
-        fi
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    e2e_fail "no free X display for $program"
+    start_x_server "$@" || e2e_fail "no private X display for $3"
+    servers+=("$x_server_pid")
+    # Wine's desktop process belongs to the display it was started on: a new server for the
+    # prefix starts it again on this one.
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    wineserver -p
 }
 
 key='HKCU\Software\Orvanta\Wavelle\Engine20'
@@ -149,8 +130,8 @@ end_by() {
 
 for geometry in 1280x1024x24 1024x768x16; do
     name=single-$geometry
-    x_server "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
     w=${geometry%%x*} rest=${geometry#*x} h=${rest%%x*}
+    x_server "${w}x$h" "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
     start_saver "$name"
     e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
     sleep 3
@@ -168,7 +149,7 @@ for dpi in 144 192; do
     wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null ||
         e2e_fail "no Wine registry"
     name=dpi-$dpi
-    x_server "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 1920x1080x24
+    x_server 1920x1080 "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 1920x1080x24
     start_saver "$name"
     e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
     sleep 3
@@ -182,8 +163,8 @@ wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
 
 # Two monitors of 1024x768 side by side.
 name=two-monitors
-x_server "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2048x768x24
-x_server "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
+x_server 2048x768 "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2048x768x24
+x_server 2048x768 "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
     -screen 1024x768
 xdpyinfo -ext XINERAMA | grep -q 'head #1: 1024x768 @ 1024,0' || e2e_fail "no second monitor"
 xdotool mousemove 600 400

@@ -85,18 +85,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The saver's run needs a display; the setup itself does not.
-read -r first last <<<"${WAVELLE_DISPLAYS:-10 19}"
-for ((n = first; n <= last; n++)); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -wr -screen 0 640x480x24 -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
-    x_pid=$!
-    for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=:$n && break; fi
-    kill "$x_pid" 2>/dev/null
-    wait "$x_pid" 2>/dev/null
-    x_pid=
-done
-[ -n "$x_pid" ] || e2e_fail "no free X display"
+start_x_server 640x480 "$E2E_OUT/xvfb.log" Xvfb -wr -screen 0 640x480x24 ||
+    e2e_fail "no private X display"
+x_pid=$x_server_pid
 echo 'pcm.!default { type null }' >"$E2E_OUT/alsa-null.conf"
 export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$E2E_OUT/alsa-null.conf
 export WINEDEBUG=-all

@@ -23,7 +23,6 @@ rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 
 # The unit tests' Wine session: display, prefix, one wineserver; this run's displays are its own.
 . "$here/../wine_session.sh"
-export WAVELLE_DISPLAYS=${WAVELLE_E2E_DISPLAYS:-${WAVELLE_DISPLAYS:-55 59}}
 wine_session_begin "$state" || e2e_fail "no Wine session"
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null

@@ -1,27 +1,19 @@
-# A private Xvfb on a display number the server picks itself (-displayfd), for the runs that need
-# a screen of their own shape. Sourced after common.sh; stopped by e2e_stop_xvfb (stop_xvfb).
-# e2e_start_xvfb_fd XVFB_ARGUMENTS...: starts it and exports DISPLAY.
+# A private Xvfb of a shape of its own (several screens, say), for the runs that need one.
+# Sourced after common.sh; stopped by e2e_stop_xvfb (stop_xvfb).
+# e2e_start_xvfb_fd XVFB_ARGUMENTS...: starts it and exports DISPLAY. The first -screen's size is
+# what the server that answers must show (scripts/xvfb.sh: the server picks its display number).
 e2e_start_xvfb_fd() {
-    local fifo n
-    fifo=$(mktemp -u "$E2E_OUT/displayfd.XXXXXX")
-    mkfifo "$fifo" || e2e_fail "mkfifo"
-    exec 9<>"$fifo"
-    Xvfb -displayfd 9 -nolisten tcp "$@" >"$E2E_OUT/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    # e2e_stop_xvfb stops the server of scripts/xvfb.sh's start_xvfb: this one, from now on.
-    xvfb_pid=$E2E_XVFB_PID
-    n=
-    read -r -t 20 n <&9
-    exec 9>&-
-    rm -f "$fifo"
-    [ -n "$n" ] || e2e_fail "Xvfb did not start: $(tail -3 "$E2E_OUT/xvfb.log")"
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
+    local args=("$@") i size=
+    for ((i = 0; i + 2 < ${#args[@]}; i++)); do
+        if [ "${args[$i]}" = -screen ] && [[ ${args[$((i + 2))]} =~ ^([0-9]+x[0-9]+)x[0-9]+$ ]]; then
+            size=${BASH_REMATCH[1]}
+            break
+        fi
     done
-    e2e_fail "Xvfb on $DISPLAY does not answer"
+    [ -n "$size" ] || e2e_fail "e2e_start_xvfb_fd: no -screen N WxHxD in: $*"
+    start_x_server "$size" "$E2E_OUT/xvfb.log" Xvfb "$@" || e2e_fail "no private X display"
+    # e2e_stop_xvfb stops the server of scripts/xvfb.sh's start_xvfb: this one, from now on.
+    xvfb_pid=$x_server_pid
 }
 
 # Waits until the water shows and moves, then checks it as e2e_check_water does: two screenshots

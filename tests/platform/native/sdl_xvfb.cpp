@@ -3,14 +3,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace xtest {
 
@@ -45,20 +44,25 @@ int ReadDisplayNumber(int fd) {
     return std::atoi(buf);
 }
 
-// Whether the server of display `n` takes a connection on its socket, tried for up to 5 s.
-bool Accepts(int n) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", n);
+// The size of the screen that answers on display `n` ("WxH"), tried for up to 5 s; empty when
+// none answers. The abstract socket a client tries first is shared by every root of the
+// machine; this is the proof that the server there is the one started here.
+std::string AnsweringScreen(int n) {
+    const std::string cmd = "xdpyinfo -display :" + std::to_string(n) + " 2>/dev/null";
     for (int attempt = 0; attempt < 50; ++attempt) {
-        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0) return false;
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        close(fd);
-        if (ok) return true;
+        if (FILE* in = popen(cmd.c_str(), "r")) {
+            char line[256];
+            std::string size;
+            while (std::fgets(line, sizeof line, in) != nullptr) {
+                char dims[64];
+                if (size.empty() && std::sscanf(line, " dimensions: %63s", dims) == 1) size = dims;
+            }
+            pclose(in);
+            if (!size.empty()) return size;
+        }
         usleep(100 * 1000);
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -67,7 +71,9 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // Xvfb picks a free display number itself and writes it to -displayfd once it takes
-    // connections, so tests that start servers at the same time never race for a number.
+    // connections, so tests that start servers at the same time never race for a number; it
+    // takes only a number on which it holds every socket, the abstract one included, so no
+    // server of another root answers there either.
     // -noreset keeps it from resetting when a client goes, which would refuse the next one.
     for (int attempt = 0; attempt < 5; ++attempt) {
         int pipefd[2];
@@ -86,7 +92,8 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
         close(pipefd[1]);
         int n = pid > 0 ? ReadDisplayNumber(pipefd[0]) : -1;
         close(pipefd[0]);
-        if (n >= 0 && Accepts(n)) {
+        const std::string wanted = std::to_string(width) + "x" + std::to_string(height);
+        if (n >= 0 && AnsweringScreen(n) == wanted) {
             pid_ = pid;
             display_ = ":" + std::to_string(n);
             displayEnv_.emplace("DISPLAY", display_.c_str());
