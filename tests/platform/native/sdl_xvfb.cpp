@@ -67,7 +67,8 @@ std::string AnsweringScreen(int n) {
 
 }  // namespace
 
-XvfbServer::XvfbServer(int width, int height, int depth) {
+XvfbServer::XvfbServer(int width, int height, int depth,
+                       const std::vector<std::string>& moreScreens) {
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // Xvfb picks a free display number itself and writes it to -displayfd once it takes
@@ -85,8 +86,15 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
             dup2(devnull, 1);
             dup2(devnull, 2);
             std::string fd = std::to_string(pipefd[1]);
-            execlp("Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-                   "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
+            std::vector<std::string> args = {"Xvfb", "-screen",  "0",          screen, "-nolisten",
+                                             "tcp",  "-noreset", "-displayfd", fd};
+            for (std::size_t i = 0; i < moreScreens.size(); ++i) {
+                args.insert(args.end(), {"-screen", std::to_string(i + 1), moreScreens[i]});
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(pipefd[1]);

@@ -16,7 +16,8 @@ namespace xtest {
 // puts DISPLAY back.
 class XvfbServer {
 public:
-    XvfbServer(int width, int height, int depth);
+    // `moreScreens` are the sizes ("WxHxD") of screens 1, 2, ... after screen 0.
+    XvfbServer(int width, int height, int depth, const std::vector<std::string>& moreScreens = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -1,0 +1,149 @@
+// The black windows over the other monitors of a full-screen run, on a real X server with three
+// screens (SDL lists one display per screen): real input (the X test extension, through
+// xdotool) on each cover reaches the saver's window as its own input, at the point it was given.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/native/scoped_env.h"
+#include "common/native/sdl_reset.h"
+#include "common/promises.h"
+#include "platform/messages.h"
+#include "platform/native/sdl_xvfb.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_state.h"
+#include "platform/window.h"
+
+// Last: Xlib defines names such as None and Status as macros.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using plat::Point;
+
+class InputLog : public plat::CWnd {
+public:
+    std::vector<std::string> log;
+
+    static std::string At(Point pt) { return std::to_string(pt.x) + "," + std::to_string(pt.y); }
+    void OnMouseMove(std::uint32_t, Point pt) override { log.push_back("move " + At(pt)); }
+    void OnLButtonDown(std::uint32_t, Point pt) override { log.push_back("lbutton " + At(pt)); }
+    void OnMButtonDown(std::uint32_t, Point pt) override { log.push_back("mbutton " + At(pt)); }
+    void OnRButtonDown(std::uint32_t, Point pt) override { log.push_back("rbutton " + At(pt)); }
+    void OnKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t) override {
+        log.push_back("key " + std::to_string(key));
+    }
+};
+
+// The windows named "Wavelle" on screen `screen`, as another client sees them.
+int CoversOn(Display* display, int screen) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    int covers = 0;
+    if (XQueryTree(display, RootWindow(display, screen), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name != nullptr) {
+                if (std::string(name) == "Wavelle") ++covers;
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+    }
+    return covers;
+}
+
+class CoverWindows : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (wnd.GetSafeHwnd() != 0) wnd.DestroyWindow();
+        if (observer != nullptr) XCloseDisplay(observer);
+        sdl::SetWindowed(false);
+        testenv::ResetSdl();
+        server.reset();  // only once SDL has let go of it
+    }
+
+    // Runs `command` of xdotool on the server, then dispatches the saver window's messages until
+    // `count` more have come (or a second has passed).
+    std::vector<std::string> Input(const std::string& command, std::size_t count) {
+        const std::string cmd = "xdotool " + command;
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const std::size_t before = wnd.log.size();
+        for (int i = 0; i < 100 && wnd.log.size() < before + count; ++i) {
+            plat::Msg msg;
+            while (plat::PeekMessage(msg, plat::PM_REMOVE)) plat::DispatchMessage(msg);
+            SDL_Delay(10);
+        }
+        return std::vector<std::string>(wnd.log.begin() + static_cast<std::ptrdiff_t>(before),
+                                        wnd.log.end());
+    }
+
+    testenv::ScopedEnv videoDriver{"SDL_VIDEODRIVER", "x11"};
+    std::unique_ptr<xtest::XvfbServer> server;
+    Display* observer = nullptr;
+    InputLog wnd;
+};
+
+TEST_F(CoverWindows, InputOnEveryCoverReachesTheSaverAtItsPoint) {
+    server = std::make_unique<xtest::XvfbServer>(
+        640, 480, 24, std::vector<std::string>{"800x600x24", "320x200x24"});
+    if (!server->Running()) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
+    observer = XOpenDisplay(nullptr);
+    ASSERT_NE(observer, nullptr);
+    ASSERT_EQ(ScreenCount(observer), 3);
+
+    sdl::SetWindowed(false);
+    const plat::Rect rect{0, 0, 640, 480};
+    ASSERT_TRUE(wnd.CreateEx(0, plat::RegisterWndClass(0, 139), "saver",
+                             plat::WS_POPUP | plat::WS_VISIBLE, rect, 0, 0));
+    ASSERT_EQ(SDL_GetNumVideoDisplays(), 3);
+    XSync(observer, False);
+    // One cover on each screen but the saver's.
+    EXPECT_EQ(CoversOn(observer, 0), 0);
+    EXPECT_EQ(CoversOn(observer, 1), 1);
+    EXPECT_EQ(CoversOn(observer, 2), 1);
+
+    const std::string key =
+        std::to_string(XKeysymToKeycode(observer, XK_a) & 0xFFu);  // the key's code as it is
+    struct Case {
+        int screen;
+        int x, y;
+    };
+    // Corners and inner points of both covers.
+    for (const Case& c :
+         {Case{1, 17, 23}, Case{1, 799, 599}, Case{1, 0, 0}, Case{2, 5, 190}, Case{2, 319, 0}}) {
+        const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
+        SCOPED_TRACE("screen " + std::to_string(c.screen) + " at " + at);
+        // From a point off the target, so that the move is a move on the cover.
+        Input("mousemove --screen " + std::to_string(c.screen) + " " +
+                  std::to_string(c.x == 0 ? 1 : c.x - 1) + " " + std::to_string(c.y),
+              1);
+        const std::vector<std::string> moved =
+            Input("mousemove --screen " + std::to_string(c.screen) + " " + std::to_string(c.x) +
+                      " " + std::to_string(c.y),
+                  1);
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(moved.back(), "move " + at);
+        EXPECT_EQ(Input("click 1", 1), std::vector<std::string>{"lbutton " + at});
+        EXPECT_EQ(Input("click 2", 1), std::vector<std::string>{"mbutton " + at});
+        EXPECT_EQ(Input("click 3", 1), std::vector<std::string>{"rbutton " + at});
+        // A key goes to the focus: with the focus following the pointer, to the cover.
+        XSetInputFocus(observer, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(observer, False);
+        EXPECT_EQ(Input("key a", 1), std::vector<std::string>{"key " + key});
+    }
+
+    // The covers go with the saver's window.
+    wnd.DestroyWindow();
+    XSync(observer, False);
+    EXPECT_EQ(CoversOn(observer, 1), 0);
+    EXPECT_EQ(CoversOn(observer, 2), 0);
+}
+
+}  // namespace
