@@ -91,59 +91,86 @@ protected:
 };
 
 TEST_F(CoverWindows, InputOnEveryCoverReachesTheSaverAtItsPoint) {
-    server = std::make_unique<xtest::XvfbServer>(
-        640, 480, 24, std::vector<std::string>{"800x600x24", "320x200x24"});
-    if (!server->Running()) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
-    observer = XOpenDisplay(nullptr);
-    ASSERT_NE(observer, nullptr);
-    ASSERT_EQ(ScreenCount(observer), 3);
-
-    sdl::SetWindowed(false);
-    const plat::Rect rect{0, 0, 640, 480};
-    ASSERT_TRUE(wnd.CreateEx(0, plat::RegisterWndClass(0, 139), "saver",
-                             plat::WS_POPUP | plat::WS_VISIBLE, rect, 0, 0));
-    ASSERT_EQ(SDL_GetNumVideoDisplays(), 3);
-    XSync(observer, False);
-    // One cover on each screen but the saver's.
-    EXPECT_EQ(CoversOn(observer, 0), 0);
-    EXPECT_EQ(CoversOn(observer, 1), 1);
-    EXPECT_EQ(CoversOn(observer, 2), 1);
-
-    const std::string key =
-        std::to_string(XKeysymToKeycode(observer, XK_a) & 0xFFu);  // the key's code as it is
-    struct Case {
-        int screen;
+    struct Point2 {
         int x, y;
     };
-    // Corners and inner points of both covers.
-    for (const Case& c :
-         {Case{1, 17, 23}, Case{1, 799, 599}, Case{1, 0, 0}, Case{2, 5, 190}, Case{2, 319, 0}}) {
-        const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
-        SCOPED_TRACE("screen " + std::to_string(c.screen) + " at " + at);
-        // From a point off the target, so that the move is a move on the cover.
-        Input("mousemove --screen " + std::to_string(c.screen) + " " +
-                  std::to_string(c.x == 0 ? 1 : c.x - 1) + " " + std::to_string(c.y),
-              1);
-        const std::vector<std::string> moved =
-            Input("mousemove --screen " + std::to_string(c.screen) + " " + std::to_string(c.x) +
-                      " " + std::to_string(c.y),
-                  1);
-        ASSERT_FALSE(moved.empty());
-        EXPECT_EQ(moved.back(), "move " + at);
-        EXPECT_EQ(Input("click 1", 1), std::vector<std::string>{"lbutton " + at});
-        EXPECT_EQ(Input("click 2", 1), std::vector<std::string>{"mbutton " + at});
-        EXPECT_EQ(Input("click 3", 1), std::vector<std::string>{"rbutton " + at});
-        // A key goes to the focus: with the focus following the pointer, to the cover.
-        XSetInputFocus(observer, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XSync(observer, False);
-        EXPECT_EQ(Input("key a", 1), std::vector<std::string>{"key " + key});
-    }
+    struct Layout {
+        std::vector<std::string> moreScreens;     // besides the saver's 640x480 screen 0
+        std::vector<std::vector<Point2>> points;  // on each cover: corners and inner points
+    };
+    const Layout layouts[] = {
+        {{"800x600x24"}, {{{17, 23}, {799, 599}, {0, 0}}}},
+        {{"800x600x24", "320x200x24"}, {{{17, 23}, {0, 599}}, {{5, 190}, {319, 0}}}},
+    };
+    for (const Layout& layout : layouts) {
+        const int screens = 1 + static_cast<int>(layout.moreScreens.size());
+        SCOPED_TRACE(std::to_string(screens) + " screens");
+        server = std::make_unique<xtest::XvfbServer>(640, 480, 24, layout.moreScreens);
+        if (!server->Running()) {
+            WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
+        }
+        observer = XOpenDisplay(nullptr);
+        ASSERT_NE(observer, nullptr);
+        ASSERT_EQ(ScreenCount(observer), screens);
 
-    // The covers go with the saver's window.
-    wnd.DestroyWindow();
-    XSync(observer, False);
-    EXPECT_EQ(CoversOn(observer, 1), 0);
-    EXPECT_EQ(CoversOn(observer, 2), 0);
+        sdl::SetWindowed(false);
+        const plat::Rect rect{0, 0, 640, 480};
+        ASSERT_TRUE(wnd.CreateEx(0, plat::RegisterWndClass(0, 139), "saver",
+                                 plat::WS_POPUP | plat::WS_VISIBLE, rect, 0, 0));
+        ASSERT_EQ(SDL_GetNumVideoDisplays(), screens);
+        XSync(observer, False);
+        // One cover on each screen but the saver's.
+        EXPECT_EQ(CoversOn(observer, 0), 0);
+        for (int screen = 1; screen < screens; ++screen) EXPECT_EQ(CoversOn(observer, screen), 1);
+
+        // Another window of the program that comes and goes leaves the covers alone.
+        {
+            InputLog other;
+            ASSERT_TRUE(other.CreateEx(0, plat::RegisterWndClass(0, 139), "other", 0,
+                                       plat::Rect{0, 0, 64, 48}, 0, 0));
+            other.DestroyWindow();
+        }
+        XSync(observer, False);
+        for (int screen = 1; screen < screens; ++screen) EXPECT_EQ(CoversOn(observer, screen), 1);
+
+        // Key codes as the X server gives them, also those above 127.
+        const unsigned keyA = XKeysymToKeycode(observer, XK_a);
+        const unsigned keyHigh = XKeysymToKeycode(observer, XStringToKeysym("XF86AudioPlay"));
+        ASSERT_GT(keyHigh, 127u);
+        for (int screen = 1; screen < screens; ++screen) {
+            for (const Point2& p : layout.points[static_cast<std::size_t>(screen - 1)]) {
+                const std::string at = std::to_string(p.x) + "," + std::to_string(p.y);
+                SCOPED_TRACE("screen " + std::to_string(screen) + " at " + at);
+                const std::string to = "mousemove --screen " + std::to_string(screen) + " ";
+                // From a point off the target, so that the move is a move on the cover.
+                Input(to + std::to_string(p.x == 0 ? 1 : p.x - 1) + " " + std::to_string(p.y), 1);
+                const std::vector<std::string> moved =
+                    Input(to + std::to_string(p.x) + " " + std::to_string(p.y), 1);
+                ASSERT_FALSE(moved.empty());
+                EXPECT_EQ(moved.back(), "move " + at);
+                EXPECT_EQ(Input("click 1", 1), std::vector<std::string>{"lbutton " + at});
+                EXPECT_EQ(Input("click 2", 1), std::vector<std::string>{"mbutton " + at});
+                EXPECT_EQ(Input("click 3", 1), std::vector<std::string>{"rbutton " + at});
+                // A key goes to the focus: with the focus following the pointer, to the cover.
+                XSetInputFocus(observer, PointerRoot, RevertToPointerRoot, CurrentTime);
+                XSync(observer, False);
+                EXPECT_EQ(Input("key a", 1),
+                          std::vector<std::string>{"key " + std::to_string(keyA)});
+                EXPECT_EQ(Input("key XF86AudioPlay", 1),
+                          std::vector<std::string>{"key " + std::to_string(keyHigh)});
+            }
+        }
+
+        // The covers go with the saver's window.
+        wnd.DestroyWindow();
+        XSync(observer, False);
+        for (int screen = 1; screen < screens; ++screen) EXPECT_EQ(CoversOn(observer, screen), 0);
+        wnd.log.clear();
+        XCloseDisplay(observer);
+        observer = nullptr;
+        testenv::ResetSdl();
+        server.reset();
+    }
 }
 
 }  // namespace

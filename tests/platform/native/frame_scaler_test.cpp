@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -190,6 +191,83 @@ TEST(FrameScaler, TableExpandsEachLayoutsChannelsAndSixteenBitBuffersWork) {
     EXPECT_FALSE(scaler.Configure(2, 1, plat::kLayout555, SDL_Rect{0, 0, 4, 2}, 3, to565));
     EXPECT_FALSE(scaler.Configure(0, 1, plat::kLayout555, SDL_Rect{0, 0, 4, 2}, 2, to565));
     EXPECT_TRUE(scaler.Draw(frame, 4, buffer, 8).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every argument is checked at both ends of its range: a refused layout draws nothing until a
+// good one comes, also where a good one came before; a new layout draws the next frame whole.
+TEST(FrameScaler, RefusesWhatItCannotDrawAtEachEndOfEveryRange) {
+    struct Case {
+        const char* what;
+        int srcWidth, srcHeight;
+        SDL_Rect dst;
+        int bytesPerPixel;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"smallest", 1, 1, {0, 0, 1, 1}, 4, true},
+        {"16-bit buffer", 8, 6, {0, 0, 16, 12}, 2, true},
+        {"no source width", 0, 6, {0, 0, 16, 12}, 4, false},
+        {"no source height", 8, 0, {0, 0, 16, 12}, 4, false},
+        {"negative source width", -8, 6, {0, 0, 16, 12}, 4, false},
+        {"no destination width", 8, 6, {0, 0, 0, 12}, 4, false},
+        {"no destination height", 8, 6, {0, 0, 16, 0}, 4, false},
+        {"negative destination height", 8, 6, {0, 0, 16, -1}, 4, false},
+        {"left of the buffer", 8, 6, {-1, 0, 16, 12}, 4, false},
+        {"above the buffer", 8, 6, {0, -1, 16, 12}, 4, false},
+        {"1 byte a pixel", 8, 6, {0, 0, 16, 12}, 1, false},
+        {"3 bytes a pixel", 8, 6, {0, 0, 16, 12}, 3, false},
+        {"8 bytes a pixel", 8, 6, {0, 0, 16, 12}, 8, false},
+    };
+    Source src(8, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdl::FrameScaler scaler;
+        // A good layout first: a refused one must not leave it in force.
+        ASSERT_TRUE(Configure565(scaler, src, SDL_Rect{0, 0, 16, 12}));
+        EXPECT_EQ(scaler.Configure(c.srcWidth, c.srcHeight, plat::kLayout565, c.dst,
+                                   c.bytesPerPixel, Pack),
+                  c.ok);
+        Target t(16, 12);
+        const bool drew =
+            !scaler.Draw(src.pixels.data(), src.Pitch(), t.pixels.data(), t.Pitch()).empty();
+        EXPECT_EQ(drew, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(std::count(t.pixels.begin(), t.pixels.end(), kUntouched),
+                      static_cast<std::ptrdiff_t>(t.pixels.size()));
+        }
+    }
+
+    // Source rows closer than the width's bytes are refused; exactly the width is fine.
+    sdl::FrameScaler scaler;
+    ASSERT_TRUE(Configure565(scaler, src, SDL_Rect{0, 0, 16, 12}));
+    Target t(16, 12);
+    for (int pitch : {8, 15}) {
+        EXPECT_TRUE(scaler.Draw(src.pixels.data(), pitch, t.pixels.data(), t.Pitch()).empty())
+            << pitch;
+    }
+    EXPECT_EQ(std::count(t.pixels.begin(), t.pixels.end(), kUntouched),
+              static_cast<std::ptrdiff_t>(t.pixels.size()));
+    std::vector<std::uint16_t> packed(8 * 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) packed[static_cast<std::size_t>(y * 8 + x)] = src.At(x, y);
+    EXPECT_FALSE(scaler.Draw(packed.data(), 16, t.pixels.data(), t.Pitch()).empty());
+    ExpectNearest(src, t, SDL_Rect{0, 0, 16, 12});
+
+    // A new layout draws the unchanged frame whole, where it now goes.
+    ASSERT_TRUE(Configure565(scaler, src, SDL_Rect{4, 3, 8, 6}));
+    Target moved(16, 12);
+    const auto all =
+        scaler.Draw(src.pixels.data(), src.Pitch(), moved.pixels.data(), moved.Pitch());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].x, 4);
+    EXPECT_EQ(all[0].y, 3);
+    EXPECT_EQ(all[0].w, 8);
+    EXPECT_EQ(all[0].h, 6);
+    ExpectNearest(src, moved, SDL_Rect{4, 3, 8, 6});
 }
 
 }  // namespace

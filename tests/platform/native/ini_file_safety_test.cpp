@@ -214,6 +214,48 @@ TEST_F(IniFileSafety, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(ReadFile(iniPath), old);
 }
 
+// A save replaces the file by a new one that has the old one's permission bits, whatever they
+// are; a file that some write bit leaves writable is not taken for a read-only one. A file the
+// save creates is 0644.
+TEST_F(IniFileSafety, ASavedFileKeepsItsPermissionBits) {
+    for (const mode_t mode : {0600, 0640, 0664, 0604, 0464, 0446, 01644}) {
+        SCOPED_TRACE(mode);
+        WriteFile(iniPath, "[Engine20]\nwLight=4\n");
+        ASSERT_EQ(chmod(iniPath.c_str(), mode), 0);
+        LoadSettings();
+        SaverSettings.wLight = 6;
+        EXPECT_TRUE(SaveSettings());
+        struct stat st {};
+        ASSERT_EQ(stat(iniPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_NE(ReadFile(iniPath).find("wLight=6\n"), std::string::npos);
+    }
+    fs::remove(iniPath);
+    SaverSettings.wLight = 2;
+    EXPECT_TRUE(SaveSettings());
+    struct stat st {};
+    ASSERT_EQ(stat(iniPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// A save removes the temporary files of saves whose process is gone, and leaves those of live
+// processes (another save going on now, this process's own) alone.
+TEST_F(IniFileSafety, ASaveRemovesOnlyTheTemporaryFilesOfDeadProcesses) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string live = "Wavelle.ini.tmp-1-aBcDeF";
+    const std::string own = "Wavelle.ini.tmp-" + std::to_string(getpid()) + "-aBcDeF";
+    const std::string gone = "Wavelle.ini.tmp-" + std::to_string(dead) + "-aBcDeF";
+    for (const std::string& name : {live, own, gone}) WriteFile(dir / name, "[Engine20]\n");
+    SaverSettings.wLight = 3;
+    EXPECT_TRUE(SaveSettings());
+    EXPECT_TRUE(fs::exists(dir / live));
+    EXPECT_TRUE(fs::exists(dir / own));
+    EXPECT_FALSE(fs::exists(dir / gone));
+}
+
 int renames = 0;
 void CountSteps(plat::IniWriteStep step) {
     if (step == plat::IniWriteStep::kRenamed) ++renames;

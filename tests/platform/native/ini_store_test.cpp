@@ -171,6 +171,24 @@ TEST_F(IniProfile, ConfigDirectoryComesFromAnAbsoluteXdgConfigHomeOnly) {
     }
 }
 
+// A relative $HOME is ignored like a relative $XDG_CONFIG_HOME (the folder would depend on the
+// current directory): the settings come from the home of the user's account instead. Only read
+// here, so that the account's own settings stay untouched.
+TEST_F(IniProfile, ARelativeHomeIsIgnored) {
+    const fs::path here = fs::current_path();
+    WriteFile(home / "rel" / ".config" / "Orvanta" / "Wavelle.ini", "[Engine20]\nprobe_h=5\n");
+    WriteFile(home / "xdg" / "Orvanta" / "Wavelle.ini", "[Engine20]\nprobe_h=6\n");
+    fs::current_path(home);
+    for (const char* xdg : {"", "xdg"}) {
+        setenv("HOME", "rel", 1);
+        setenv("XDG_CONFIG_HOME", xdg, 1);
+        EXPECT_EQ(plat::OpenUserProfile("Orvanta", "Wavelle")->GetInt("Engine20", "probe_h", -1),
+                  -1)
+            << "XDG_CONFIG_HOME='" << xdg << "'";
+    }
+    fs::current_path(here);
+}
+
 TEST_F(IniProfile, IntegersMustBeWholeDecimal32BitNumbers) {
     struct Case {
         const char* text;
@@ -207,6 +225,86 @@ TEST_F(IniProfile, IntegersMustBeWholeDecimal32BitNumbers) {
     }
     EXPECT_EQ(store->GetInt("Engine20", "missing", 99), 99);
     EXPECT_EQ(store->GetInt("Other", "v0", 99), 99);
+}
+
+// Section and key names match whatever their case and the blanks around them; lines starting
+// with ';' or '#' are comments; a name must match whole. A key is read from the first section
+// of its name that holds it.
+TEST_F(IniProfile, SectionAndKeyNamesMatchAsTheReaderPromises) {
+    struct Case {
+        const char* file;
+        std::int32_t value;  // wLight of Engine20, 99 when not found
+    };
+    const Case cases[] = {
+        {"[Engine20]\nwLight=3\n", 3},
+        {"[engine20]\nWLIGHT=3\n", 3},
+        {"[ENGINE20]\nwlight=3\n", 3},
+        {"[  Engine20\t]\n  wLight \t= 3\n", 3},
+        {"  [Engine20]  \r\n\twLight=3\r\n", 3},
+        {"[Engine20]\n;wLight=3\n", 99},
+        {"[Engine20]\n# wLight=3\n", 99},
+        {"[Engine20]\nwLightX=3\nxwLight=4\nw Light=5\n", 99},
+        {"[Engine2]\nwLight=3\n[Engine200]\nwLight=4\n[Engine 20]\nwLight=5\n", 99},
+        {"[Other]\nwLight=4\n[Engine20]\n[Other]\nwLight=5\n", 99},
+        {"[Engine20]\n[Other]\n[engine20]\nwLight=6\n[Engine20]\nwLight=7\n", 6},
+    };
+    for (const Case& c : cases) {
+        WriteFile(iniPath, c.file);
+        EXPECT_EQ(plat::OpenUserProfile("Orvanta", "Wavelle")->GetInt("Engine20", "wLight", 99),
+                  c.value)
+            << c.file;
+    }
+}
+
+// A new key goes after the last key of the first section of its name, before the comments and
+// blank lines that follow it; a key already there is replaced where it stands, whatever the case
+// and blanks of its name.
+TEST_F(IniProfile, WritesPutAKeyWhereItBelongs) {
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[Engine20]\na=1\n# a note\n\n[Other]\nb=2\n",
+         "[Engine20]\na=1\nwLight=5\n# a note\n\n[Other]\nb=2\n"},
+        {"[Engine20]\na=1\n[Other]\nb=2\n[Engine20]\n",
+         "[Engine20]\na=1\nwLight=5\n[Other]\nb=2\n[Engine20]\n"},
+        {"[ENGINE20]\n  WLIGHT = 2\nz=1\n", "[ENGINE20]\nwLight=5\nz=1\n"},
+        {"[Engine20]\r\na=1\r\n", "[Engine20]\r\na=1\r\nwLight=5\r\n"},
+        {"[Engine20]\r\nwLight=1\r\nb=2\r\n", "[Engine20]\r\nwLight=5\r\nb=2\r\n"},
+        {"[Other]\r\nb=2\r\n", "[Other]\r\nb=2\r\n[Engine20]\r\nwLight=5\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(iniPath, c.before);
+        EXPECT_TRUE(plat::OpenUserProfile("Orvanta", "Wavelle")->WriteInt("Engine20", "wLight", 5));
+        EXPECT_EQ(ReadFile(iniPath), c.after) << c.before;
+    }
+}
+
+// Quotes are the writer's marks for values that need them; a value written by hand may use them
+// too, also for the empty text.
+TEST_F(IniProfile, QuotedValuesReadAsTheirText) {
+    WriteFile(iniPath, "[Engine20]\na=\"\"\nb=\"x y\"\nc=\"\nd=\"\\tq\\\"\"\ne=  \"\"  \n");
+    auto store = plat::OpenUserProfile("Orvanta", "Wavelle");
+    EXPECT_EQ(store->GetString("Engine20", "a", "default"), "");
+    EXPECT_EQ(store->GetString("Engine20", "b", "default"), "x y");
+    EXPECT_EQ(store->GetString("Engine20", "c", "default"), "\"");
+    EXPECT_EQ(store->GetString("Engine20", "d", "default"), "\tq\"");
+    EXPECT_EQ(store->GetString("Engine20", "e", "default"), "");
+}
+
+// Updates nest: only the outermost commit stores, once, everything written inside.
+TEST_F(IniProfile, NestedUpdatesAreStoredByTheOutermostCommit) {
+    auto store = plat::OpenUserProfile("Orvanta", "Wavelle");
+    store->BeginUpdate();
+    store->BeginUpdate();
+    EXPECT_TRUE(store->WriteInt("Engine20", "a", 1));
+    EXPECT_TRUE(store->CommitUpdate());
+    EXPECT_FALSE(fs::exists(iniPath));
+    EXPECT_TRUE(store->WriteInt("Engine20", "b", 2));
+    EXPECT_TRUE(store->CommitUpdate());
+    EXPECT_EQ(ReadFile(iniPath), "[Engine20]\na=1\nb=2\n");
+    EXPECT_FALSE(store->CommitUpdate());  // no update is open
 }
 
 TEST_F(IniProfile, StringsReadBackExactlyAsWritten) {
