@@ -265,8 +265,8 @@ TEST_F(IniProfile, WritesPutAKeyWhereItBelongs) {
         const char* after;
     };
     const Case cases[] = {
-        {"[Engine20]\na=1\n# a note\n\n[Other]\nb=2\n",
-         "[Engine20]\na=1\nwLight=5\n# a note\n\n[Other]\nb=2\n"},
+        {"[Engine20]\na=1\n# a=note\n; b=note\n\n[Other]\nb=2\n",
+         "[Engine20]\na=1\nwLight=5\n# a=note\n; b=note\n\n[Other]\nb=2\n"},
         {"[Engine20]\na=1\n[Other]\nb=2\n[Engine20]\n",
          "[Engine20]\na=1\nwLight=5\n[Other]\nb=2\n[Engine20]\n"},
         {"[ENGINE20]\n  WLIGHT = 2\nz=1\n", "[ENGINE20]\nwLight=5\nz=1\n"},
@@ -279,6 +279,23 @@ TEST_F(IniProfile, WritesPutAKeyWhereItBelongs) {
         EXPECT_TRUE(plat::OpenUserProfile("Orvanta", "Wavelle")->WriteInt("Engine20", "wLight", 5));
         EXPECT_EQ(ReadFile(iniPath), c.after) << c.before;
     }
+}
+
+// A section or key name that the file could not hold as it is (empty, with blanks around it, or
+// with a character that ends or comments out a name) is refused, and the file stays as it was.
+TEST_F(IniProfile, NamesTheFileCannotHoldAreRefused) {
+    const std::string before = "[Engine20]\na=1\n";
+    WriteFile(iniPath, before);
+    auto store = plat::OpenUserProfile("Orvanta", "Wavelle");
+    const std::vector<std::string> bad = {"",   " k", "k ",  "k\t", "a=b",  "[k",  "k]",
+                                          ";k", "#k", "k#x", "k;x", "k\rx", "k\nx"};
+    for (const std::string& name : bad) {
+        EXPECT_FALSE(store->WriteInt("Engine20", name.c_str(), 1)) << "key '" << name << "'";
+        EXPECT_FALSE(store->WriteInt(name.c_str(), "k", 1)) << "section '" << name << "'";
+        EXPECT_FALSE(store->WriteString("Engine20", name.c_str(), "v")) << "key '" << name << "'";
+    }
+    EXPECT_EQ(ReadFile(iniPath), before);
+    EXPECT_TRUE(store->WriteInt("Engine20", "k.x-1_Y", 1));  // anything else is a name
 }
 
 // Quotes are the writer's marks for values that need them; a value written by hand may use them
