@@ -142,6 +142,21 @@ TEST(ProgramOptions, InvalidLinesSayWhatIsWrong) {
     }
 }
 
+// With a mode, so that the value alone is what is wrong: each range and form at its edges.
+TEST(ProgramOptions, ValuesJustOutsideTheirRangesAreRefusedWithAMode) {
+    const Args cases[] = {{"/s", "--light", "8"},          {"/s", "--light", "-1"},
+                          {"/s", "--smooth", "5"},         {"/s", "--drops", "5"},
+                          {"/s", "--color", "#FF00"},      {"/s", "--color", "#FF00000"},
+                          {"/s", "--color", "#12345g"},    {"/s", "--picture", ""},
+                          {"/s", "--background", "Beach"}, {"/s", "--background", "colo"}};
+    for (const Args& args : cases) {
+        ProgramOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseProgramOptions(args, o, error)) << Join(args);
+        EXPECT_NE(error.find(args[1]), std::string::npos) << Join(args) << ": " << error;
+    }
+}
+
 TEST(ProgramOptions, AWindowIdWinsOverRoot) {
     // As xscreensaver's settings program previews a hack: its command, then --window-id.
     ProgramOptions o;
