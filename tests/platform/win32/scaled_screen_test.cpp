@@ -1,0 +1,188 @@
+// The scaled presentation's window, read back pixel by pixel: the frame fills the largest
+// rectangle of its aspect, centred, each frame pixel a block of whole screen pixels (no
+// smoothing), rows the right way up; everything around it is black, also where the window
+// showed something else before.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/win32/ddraw_objects.h"
+
+// Last: windows.h defines some of the names above as macros.
+#include <windows.h>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// A 16-bit 5-6-5 frame, rows further apart than their width: a checkerboard of single pixels in
+// two colours whose second colour differs in each quarter, so that a flipped or mirrored frame,
+// smoothing and a lost edge all show.
+class FrameSurface final : public plat::Surface {
+public:
+    static constexpr int kPitchPixels = kWidth + 8;
+    FrameSurface() : pixels_(static_cast<std::size_t>(kPitchPixels * kHeight), 0x1234) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels_[Index(x, y)] = Expected(x, y);
+    }
+    static std::uint16_t Expected(int x, int y) {
+        if ((x + y) % 2 == 0) return 0xFFFF;
+        const int quarter = (y < kHeight / 2 ? 0 : 2) + (x < kWidth / 2 ? 0 : 1);
+        const std::uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xF81F};
+        return colours[quarter];
+    }
+    plat::Result Lock(plat::SurfaceDesc& desc, std::uint32_t) override {
+        desc.width = kWidth;
+        desc.height = kHeight;
+        desc.pitch = kPitchPixels * 2;
+        desc.surface = pixels_.data();
+        return plat::kOk;
+    }
+    plat::Result Unlock() override { return plat::kOk; }
+    plat::Result BltFast(std::int32_t, std::int32_t, plat::Surface*, const plat::Rect*,
+                         std::uint32_t) override {
+        return plat::kNotImplemented;
+    }
+    plat::Result Blt(const plat::Rect*, plat::Surface*, const plat::Rect*, std::uint32_t,
+                     std::uint32_t) override {
+        return plat::kNotImplemented;
+    }
+    plat::Result SetColorKey(std::uint32_t, std::uint32_t) override {
+        return plat::kNotImplemented;
+    }
+    plat::Result GetSurfaceDesc(plat::SurfaceDesc& desc) override {
+        desc.width = kWidth;
+        desc.height = kHeight;
+        desc.rgbBitCount = 16;
+        desc.redMask = 0xF800;
+        desc.greenMask = 0x07E0;
+        desc.blueMask = 0x001F;
+        return plat::kOk;
+    }
+    plat::Result GetDC(plat::DrawContext*&) override { return plat::kNotImplemented; }
+    plat::Result ReleaseDC(plat::DrawContext*) override { return plat::kNotImplemented; }
+    plat::Result Restore() override { return plat::kOk; }
+    void Release() override {}
+
+private:
+    static std::size_t Index(int x, int y) {
+        return static_cast<std::size_t>(y * kPitchPixels + x);
+    }
+    std::vector<std::uint16_t> pixels_;
+};
+
+// 0x00RRGGBB of a 5-6-5 pixel as a 16-bit screen shows it (each channel's top bits).
+std::uint32_t Rgb(std::uint16_t p) {
+    const std::uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return (r << 19) | (g << 10) | (b << 3);
+}
+std::uint32_t Top(std::uint32_t rgb) {
+    return rgb & 0xF8FCF8;  // what survives a 16-bit screen
+}
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;  // what the window showed stays until drawn over
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The client area's pixels, 0x00RRGGBB, top row first.
+std::vector<std::uint32_t> ReadClient(HWND hwnd, int w, int h) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h), 0xDEADBEEF);
+    HDC window = ::GetDC(hwnd);
+    HDC memory = ::CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib != nullptr && bits != nullptr) {
+        HGDIOBJ old = ::SelectObject(memory, dib);
+        ::BitBlt(memory, 0, 0, w, h, window, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        std::memcpy(out.data(), bits, out.size() * 4);
+        ::SelectObject(memory, old);
+        ::DeleteObject(dib);
+    }
+    ::DeleteDC(memory);
+    ::ReleaseDC(hwnd, window);
+    for (std::uint32_t& p : out) p &= 0xFFFFFF;
+    return out;
+}
+
+TEST(ScaledScreen, TheFrameFillsItsCentredRectangleInWholePixelsAndTheRestIsBlack) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WavelleScaledScreenTest";
+    ::RegisterClassA(&wc);
+    struct Case {
+        int w, h;    // the client area
+        int dw, dh;  // the frame's rectangle in it
+    };
+    // Wider than 4:3 (bars left and right), taller (bars above and below), exactly 4:3.
+    for (const Case& c : {Case{600, 300, 400, 300}, Case{330, 400, 330, 247},
+                          Case{640, 480, 640, 480}, Case{321, 241, 321, 240}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0,
+                                      0, c.w, c.h, nullptr, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        // White first: a part the presentation leaves out shows.
+        HDC dc = ::GetDC(hwnd);
+        RECT all{0, 0, c.w, c.h};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::ReleaseDC(hwnd, dc);
+
+        FrameSurface frame;
+        auto* screen = new win32::ScaledScreen(reinterpret_cast<plat::WindowHandle>(hwnd), nullptr);
+        EXPECT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+        const std::vector<std::uint32_t> shown = ReadClient(hwnd, c.w, c.h);
+        screen->Release();
+        ::DestroyWindow(hwnd);
+
+        const int x0 = (c.w - c.dw) / 2;
+        const int y0 = (c.h - c.dh) / 2;
+        int wrong = 0;
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const std::uint32_t got = Top(shown[static_cast<std::size_t>(y * c.w + x)]);
+                const bool inside = x >= x0 && x < x0 + c.dw && y >= y0 && y < y0 + c.dh;
+                bool ok = true;
+                if (!inside) {
+                    ok = got == 0;
+                } else {
+                    // The source pixel under this one's centre, or (where the rounding of the
+                    // stretch may differ) a neighbour of it; never a blend of colours.
+                    const int sx = ((x - x0) * 2 + 1) * kWidth / (2 * c.dw);
+                    const int sy = ((y - y0) * 2 + 1) * kHeight / (2 * c.dh);
+                    ok = false;
+                    for (int dy = -1; dy <= 1 && !ok; ++dy) {
+                        for (int dx = -1; dx <= 1 && !ok; ++dx) {
+                            const int px = sx + dx, py = sy + dy;
+                            if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
+                            ok = got == Top(Rgb(FrameSurface::Expected(px, py)));
+                        }
+                    }
+                }
+                if (!ok && ++wrong <= 5) {
+                    ADD_FAILURE() << "(" << x << "," << y << ") " << (inside ? "in" : "outside")
+                                  << " the frame is " << std::hex << got;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
+}  // namespace
