@@ -59,6 +59,19 @@ int CoversOn(Display* display, int screen) {
     return covers;
 }
 
+// CoversOn once it shows `expected`, or after 3 s what it shows then: the covers are made on a
+// connection of their own, whose requests the server takes in its own time.
+int CoversOnOnce(Display* display, int screen, int expected) {
+    int seen = -1;
+    for (int i = 0; i < 300; ++i) {
+        XSync(display, False);
+        seen = CoversOn(display, screen);
+        if (seen == expected) break;
+        SDL_Delay(10);
+    }
+    return seen;
+}
+
 class CoverWindows : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -120,8 +133,9 @@ TEST_F(CoverWindows, InputOnEveryCoverReachesTheSaverAtItsPoint) {
         ASSERT_EQ(SDL_GetNumVideoDisplays(), screens);
         XSync(observer, False);
         // One cover on each screen but the saver's.
-        EXPECT_EQ(CoversOn(observer, 0), 0);
-        for (int screen = 1; screen < screens; ++screen) EXPECT_EQ(CoversOn(observer, screen), 1);
+        EXPECT_EQ(CoversOnOnce(observer, 0, 0), 0);
+        for (int screen = 1; screen < screens; ++screen)
+            EXPECT_EQ(CoversOnOnce(observer, screen, 1), 1);
 
         // Another window of the program that comes and goes leaves the covers alone.
         {
@@ -131,7 +145,8 @@ TEST_F(CoverWindows, InputOnEveryCoverReachesTheSaverAtItsPoint) {
             other.DestroyWindow();
         }
         XSync(observer, False);
-        for (int screen = 1; screen < screens; ++screen) EXPECT_EQ(CoversOn(observer, screen), 1);
+        for (int screen = 1; screen < screens; ++screen)
+            EXPECT_EQ(CoversOnOnce(observer, screen, 1), 1);
 
         // Key codes as the X server gives them, also those above 127.
         const unsigned keyA = XKeysymToKeycode(observer, XK_a);
@@ -164,7 +179,8 @@ TEST_F(CoverWindows, InputOnEveryCoverReachesTheSaverAtItsPoint) {
         // The covers go with the saver's window.
         wnd.DestroyWindow();
         XSync(observer, False);
-        for (int screen = 1; screen < screens; ++screen) EXPECT_EQ(CoversOn(observer, screen), 0);
+        for (int screen = 1; screen < screens; ++screen)
+            EXPECT_EQ(CoversOnOnce(observer, screen, 0), 0);
         wnd.log.clear();
         XCloseDisplay(observer);
         observer = nullptr;
