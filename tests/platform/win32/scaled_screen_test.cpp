@@ -12,9 +12,7 @@
 
 #include "platform/surface.h"
 #include "platform/win32/ddraw_objects.h"
-
-// Last: windows.h defines some of the names above as macros.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace {
 
