@@ -195,10 +195,10 @@ def huge_bmp():
 
 # ---- The browser and the server ------------------------------------------------------------
 def load_server_module():
-    spec = importlib.util.spec_from_file_location("web_serve",
-                                                  os.path.join(REPO, "scripts", "web_serve.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location("web_serve",
+                                                   os.path.join(REPO, "scripts", "web_serve.py"))
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     return mod
 
 
