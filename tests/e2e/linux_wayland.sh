@@ -125,8 +125,13 @@ for monitors in 1 2; do
     }
     e2e_wait_until 30000 shown ||
         e2e_fail "no water on the second output: $(cat "$E2E_OUT/monitors-$monitors.log")"
-    sleep 1
-    shot HEADLESS-2 "monitors-$monitors-b" || e2e_fail "grim"
+    # On a loaded machine the compositor may hold the second output's frames back for a while:
+    # the water there must move within the same bound as everywhere else.
+    moved() {
+        e2e_running "$saver" && shot HEADLESS-2 "monitors-$monitors-b" &&
+            e2e_moved "$E2E_OUT/monitors-$monitors-a.png" "$E2E_OUT/monitors-$monitors-b.png"
+    }
+    e2e_wait_until 30000 moved
     e2e_check_water "$E2E_OUT/monitors-$monitors-a.png" "$E2E_OUT/monitors-$monitors-b.png"
     kill -TERM "$saver"
     e2e_wait_gone "$saver" 20000 || e2e_fail "SIGTERM did not end the run (--monitors $monitors)"
