@@ -32,6 +32,13 @@ wine_session_begin() {
     mkdir -p "$state"
     export WINEPREFIX=$state/prefix
     export WINEDEBUG=${WINEDEBUG:--all}
+    # Wine turns Windows file names into Unix ones through the locale's character set, which
+    # under the C locale holds no Greek or Chinese name: the session's programs use UTF-8 for
+    # that, whatever locale they were started in (their language stays the caller's).
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        export LC_CTYPE=C.UTF-8
+        [ -z "${LC_ALL:-}" ] || export LC_ALL=C.UTF-8
+    fi
     # The prefix, its wineserver and its desktop are shared: one session at a time.
     exec 8>"$state/lock"
     flock 8
