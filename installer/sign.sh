@@ -34,5 +34,16 @@ if ! log=$(osslsigncode sign -pkcs12 "$p12" -readpass "$password_file" -h sha256
     echo "$log" >&2
     exit 1
 fi
+# A server was named, so the signature must carry its time stamp (the RFC 3161 attribute): some
+# osslsigncode releases go on without one when the server's answer does not come in time.
+if [ ${#timestamp[@]} -gt 0 ]; then
+    if ! osslsigncode extract-signature -pem -in "$signed" -out "$signing/signature.pem" \
+            >/dev/null 2>&1 ||
+        ! openssl asn1parse -in "$signing/signature.pem" 2>/dev/null |
+            grep -q ':1\.3\.6\.1\.4\.1\.311\.3\.3\.1$'; then
+        echo "sign: $(basename "$program") got no time stamp from $WAVELLE_SIGN_TIMESTAMP" >&2
+        exit 1
+    fi
+fi
 chmod --reference="$program" "$signed"
 mv -f "$signed" "$program"
