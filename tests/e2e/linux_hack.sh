@@ -38,8 +38,8 @@ without_total() { grep -v '^TotalTime=' "$ini"; }
 new_window() {  # new_window W H: a white window at (50, 50); sets holder and wid
     "$xwindow" "$1" "$2" >"$E2E_OUT/xwindow.id" &
     holder=$!
-    local i
-    for i in $(seq 50); do [ -s "$E2E_OUT/xwindow.id" ] && break; sleep 0.1; done
+    # The helper writes the id once its window is mapped: up to 30 s on a loaded machine.
+    e2e_wait_until 30000 test -s "$E2E_OUT/xwindow.id"
     wid=$(head -1 "$E2E_OUT/xwindow.id")
     [ -n "$wid" ] || e2e_fail "no test window"
 }

@@ -19,7 +19,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # The run's end stores TotalTime, flushed to disk: generous on a busy machine.
 end_bound=${WAVELLE_MONITORS_END_MS:-5000}
 cleanup() {
-    [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
+    [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null && kill -CONT "$saver" 2>/dev/null
     e2e_stop_xvfb
 }
 trap cleanup EXIT
@@ -67,22 +67,41 @@ run_water() {  # run_water NAME MONITORS: starts /s --monitors 1 or 2, checks th
     e2e_running "$saver" || e2e_fail "$name: the saver ended by itself"
     e2e_wait_water_in "$E2E_OUT/$name-first" "" "$base.0"
     [ "$(covers_on_second)" -ge 1 ] || e2e_fail "$name: no window of the saver on the second monitor"
-    # Both screens' pictures copied at one instant, read afterwards.
-    cp "$fbdir/Xvfb_screen0" "$E2E_OUT/$name-0.xwd" && cp "$fbdir/Xvfb_screen1" "$E2E_OUT/$name-1.xwd" ||
-        e2e_fail "the screens' pictures"
-    convert "xwd:$E2E_OUT/$name-0.xwd" "$E2E_OUT/$name-a0.png" &&
-        convert "xwd:$E2E_OUT/$name-1.xwd" "$E2E_OUT/$name-a1.png" || e2e_fail "screenshot"
+    # Both screens' pictures, copied while the saver is stopped: the server has drawn all it was
+    # sent by then, so the two show one moment of the water (on a loaded machine, copies made
+    # while it runs were many frames apart). A stop may fall between the frame on the first
+    # monitor and its copy on the second: of three stops, the closest pair counts.
+    local k best=
+    for k in 1 2 3; do
+        kill -STOP "$saver" || e2e_fail "$name: could not stop the saver"
+        sleep 0.3
+        cp "$fbdir/Xvfb_screen0" "$E2E_OUT/$name-$k-0.xwd" &&
+            cp "$fbdir/Xvfb_screen1" "$E2E_OUT/$name-$k-1.xwd" || e2e_fail "the screens' pictures"
+        kill -CONT "$saver"
+        convert "xwd:$E2E_OUT/$name-$k-0.xwd" "$E2E_OUT/$name-$k-a0.png" &&
+            convert "xwd:$E2E_OUT/$name-$k-1.xwd" "$E2E_OUT/$name-$k-a1.png" || e2e_fail "screenshot"
+        convert "$E2E_OUT/$name-$k-a1.png" -crop 800x600+100+0 +repage "$E2E_OUT/$name-$k-water1.png"
+        same=$(difference "$E2E_OUT/$name-$k-a0.png" "$E2E_OUT/$name-$k-water1.png")
+        echo "$name: stop $k: the two monitors differ by $same (RMSE of the grey levels)"
+        [ -n "$same" ] || e2e_fail "$name: no difference measured"
+        if [ -z "$best" ] || awk -v a="$same" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$same
+            cp "$E2E_OUT/$name-$k-a0.png" "$E2E_OUT/$name-a0.png"
+            cp "$E2E_OUT/$name-$k-a1.png" "$E2E_OUT/$name-a1.png"
+        fi
+        sleep 0.2
+    done
+    same=$best
     # The picture's aspect (4:3) fills 800 of the second monitor's 1000 columns: 100 black on
     # each side, the water between them.
     convert "$E2E_OUT/$name-a1.png" -crop 800x600+100+0 +repage "$E2E_OUT/$name-water1.png"
-    local left right same
+    local left right
     left=$(convert "$E2E_OUT/$name-a1.png" -crop 100x600+0+0 -format '%[fx:maxima]' info:)
     right=$(convert "$E2E_OUT/$name-a1.png" -crop 100x600+900+0 -format '%[fx:maxima]' info:)
     echo "$name: the bars' brightest levels are $left and $right"
     [ "$left" = 0 ] && [ "$right" = 0 ] || e2e_fail "$name: the bars of the second monitor are not black"
     e2e_shows_picture "$E2E_OUT/$name-water1.png" || e2e_fail "$name: no water on the second monitor"
-    same=$(difference "$E2E_OUT/$name-a0.png" "$E2E_OUT/$name-water1.png")
-    echo "$name: the two monitors differ by $same (RMSE of the grey levels)"
+    echo "$name: the two monitors differ by $same at the closest (RMSE of the grey levels)"
     # Measured: the same water differs by under 0.02 (the scaling), water of its own by 0.1.
     if [ "$monitors" = 1 ]; then
         awk -v d="$same" 'BEGIN { exit !(d != "" && d < 0.04) }' ||
@@ -127,7 +146,19 @@ cover_shown() { e2e_running "$saver" && [ "$(covers_on_second)" -ge 1 ]; }
 for monitors in 0 1 2; do
     "$bin" /s --monitors "$monitors" >"$E2E_OUT/click-$monitors.log" 2>&1 &
     saver=$!
-    e2e_wait_until 30000 cover_shown || e2e_fail "no window of the saver on the other monitor"
+    e2e_wait_until 30000 cover_shown || {
+        if e2e_running "$saver"; then
+            echo "the saver runs (--monitors $monitors); the windows of both screens:"
+            xwininfo -root -tree -display "$base.0"
+            xwininfo -root -tree -display "$base.1"
+        else
+            wait "$saver"
+            echo "the saver ended by itself with $? (--monitors $monitors)"
+        fi
+        echo "its output:"
+        cat "$E2E_OUT/click-$monitors.log"
+        e2e_fail "no window of the saver on the other monitor (--monitors $monitors)"
+    }
     xdotool mousemove --screen 1 400 300
     sleep 0.5
     e2e_running "$saver" || e2e_fail "moving to the other monitor in the settling time ended the saver"
