@@ -2,6 +2,7 @@
 
 #include "gfx/kldraw.h"
 #include "platform/app.h"
+#include "platform/debug.h"
 #include "platform/messages.h"
 #include "platform/monitors.h"
 #include "platform/password.h"
@@ -83,17 +84,20 @@ bool CSaverWnd::OnNcActivate(bool active) {
     return false;
 }
 
-void CSaverWnd::CloseOnInput() {
-    if (!checkingPassword) RequestClose();
+void CSaverWnd::CloseOnInput(const char* why) {
+    if (checkingPassword) return;
+    plat::DebugOutput(why);
+    RequestClose();
 }
 
 void CSaverWnd::OnActivate(std::uint32_t state, plat::WindowHandle, bool) {
-    if (state == plat::WA_INACTIVE) CloseOnInput();
+    if (state == plat::WA_INACTIVE)
+        CloseOnInput("the saver ends: its window lost the activation\n");
     Default();
 }
 
 void CSaverWnd::OnActivateApp(bool active, std::uint32_t) {
-    if (!active) CloseOnInput();
+    if (!active) CloseOnInput("the saver ends: the program lost the activation\n");
     Default();
 }
 
@@ -101,32 +105,33 @@ void CSaverWnd::OnMouseMove(std::uint32_t, plat::Point pt) {
     // The window covers the screen from (0, 0), so its coordinates are screen coordinates.
     // The reference stays the recorded point; one pixel away from it is enough.
     const bool known = !(lastMouse.x == -1 && lastMouse.y == -1);
-    if (!checkingPassword && known && (pt.x != lastMouse.x || pt.y != lastMouse.y)) RequestClose();
+    if (known && (pt.x != lastMouse.x || pt.y != lastMouse.y))
+        CloseOnInput("the saver ends: the mouse moved\n");
     Default();
 }
 
 void CSaverWnd::OnLButtonDown(std::uint32_t, plat::Point) {
-    CloseOnInput();
+    CloseOnInput("the saver ends: a mouse button\n");
     Default();
 }
 
 void CSaverWnd::OnMButtonDown(std::uint32_t, plat::Point) {
-    CloseOnInput();
+    CloseOnInput("the saver ends: a mouse button\n");
     Default();
 }
 
 void CSaverWnd::OnRButtonDown(std::uint32_t, plat::Point) {
-    CloseOnInput();
+    CloseOnInput("the saver ends: a mouse button\n");
     Default();
 }
 
 void CSaverWnd::OnKeyDown(std::uint32_t, std::uint32_t, std::uint32_t) {
-    CloseOnInput();
+    CloseOnInput("the saver ends: a key\n");
     Default();
 }
 
 void CSaverWnd::OnSysKeyDown(std::uint32_t, std::uint32_t, std::uint32_t) {
-    CloseOnInput();
+    CloseOnInput("the saver ends: a key\n");
     Default();
 }
 

@@ -50,8 +50,9 @@ public:
     void OnTimer(std::uintptr_t id) override;
 
 private:
-    // Any input but movement: ask to close, unless the password check is showing.
-    void CloseOnInput();
+    // Input that ends the run: asks for the end unless the password check is showing; `why` goes to
+    // the debug output.
+    void CloseOnInput(const char* why);
 
     plat::Point lastMouse{-1, -1};  // (-1, -1): not yet recorded
     std::int32_t checkingPassword = 0;

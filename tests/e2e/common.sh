@@ -88,20 +88,28 @@ e2e_moved() {
 # E2E_WATER_MS to the time just before the screenshot that first showed the picture: the water
 # was running from then on at the latest.
 e2e_wait_water() {
-    local a=$1 b=$2 pid=$3
+    local a=$1 b=$2 pid=$3 log=${4:-}
     shot_picture() {
         E2E_WATER_MS=$(e2e_now_ms)
         e2e_running "$pid" && e2e_shot "$a" && e2e_shows_picture "$a"
     }
     shot_moved() { e2e_running "$pid" && e2e_shot "$b" && e2e_moved "$a" "$b"; }
-    e2e_wait_until 30000 shot_picture || {
-        e2e_running "$pid" || e2e_fail "the saver ended by itself"
-    }
-    e2e_wait_until 30000 shot_moved || {
-        e2e_running "$pid" || e2e_fail "the saver ended by itself"
-    }
+    e2e_wait_until 30000 shot_picture || e2e_running "$pid" || e2e_ended_by_itself "$pid" "$log"
+    e2e_wait_until 30000 shot_moved || e2e_running "$pid" || e2e_ended_by_itself "$pid" "$log"
     e2e_check_water "$a" "$b"
 }
+
+# e2e_ended_by_itself PID [LOG]: fails, saying with what the saver (a child of this shell) ended
+# and what it printed (with WAVELLE_DEBUG set, the programs say why they end).
+e2e_ended_by_itself() {
+    wait "$1"
+    local rc=$?
+    [ -n "${2:-}" ] && [ -s "$2" ] && { echo "its output:"; cat "$2"; } >&2
+    e2e_fail "the saver ended by itself (exit code $rc)"
+}
+
+# The programs the runs start say why they end (on the standard error, which their logs keep).
+export WAVELLE_DEBUG=1
 
 # e2e_wait_for_picture SHOT SECONDS: waits until the screen shows a picture (not uniform), as the
 # first start of a program in a prefix can take a while on a busy machine.

@@ -12,6 +12,8 @@ bin=$1
 E2E_OUT=$2
 rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
 # Sanitizer builds: the libraries' own leaks at exit are not the saver's.
+# Its normal runs must print nothing: no debugging lines either.
+unset WAVELLE_DEBUG
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null

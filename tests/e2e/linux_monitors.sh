@@ -39,7 +39,7 @@ run_saver() {  # run_saver NAME [OPTIONS...]: starts /s, checks that the second 
     "$bin" /s "$@" >"$E2E_OUT/$name.log" 2>&1 &
     saver=$!
     sleep 3
-    e2e_running "$saver" || e2e_fail "$name: the saver ended by itself"
+    e2e_running "$saver" || e2e_ended_by_itself "$saver" "$E2E_OUT/$name.log"
     e2e_wait_water_in "$E2E_OUT/$name-first" "" "$base.0"
     import -window root -display "$base.1" "$E2E_OUT/$name-second.png" || e2e_fail "screenshot"
     local second
@@ -64,7 +64,7 @@ run_water() {  # run_water NAME MONITORS: starts /s --monitors 1 or 2, checks th
     "$bin" /s --monitors "$monitors" --speed 4 --drops 1 >"$E2E_OUT/$name.log" 2>&1 &
     saver=$!
     sleep 3
-    e2e_running "$saver" || e2e_fail "$name: the saver ended by itself"
+    e2e_running "$saver" || e2e_ended_by_itself "$saver" "$E2E_OUT/$name.log"
     e2e_wait_water_in "$E2E_OUT/$name-first" "" "$base.0"
     [ "$(covers_on_second)" -ge 1 ] || e2e_fail "$name: no window of the saver on the second monitor"
     # Both screens' pictures, copied while the saver is stopped: the server has drawn all it was

@@ -36,8 +36,8 @@ for run_no in 1 2; do
     start=$(e2e_now_ms)
     "$bin" /s >"$E2E_OUT/saver$run_no.log" 2>&1 &
     saver=$!
-    e2e_wait_water "$E2E_OUT/run$run_no-a.png" "$E2E_OUT/run$run_no-b.png" "$saver"
-    e2e_running "$saver" || e2e_fail "the saver ended by itself (run $run_no)"
+    e2e_wait_water "$E2E_OUT/run$run_no-a.png" "$E2E_OUT/run$run_no-b.png" "$saver" "$E2E_OUT/saver$run_no.log"
+    e2e_running "$saver" || e2e_ended_by_itself "$saver" "$E2E_OUT/saver$run_no.log"
     pressed=$(e2e_now_ms)
     xdotool key space
     # A generous bound: the sanitizers and a loaded machine slow the end, not the rule.

@@ -93,7 +93,7 @@ before=$(total_time)
 start=$(e2e_now_ms)
 "$bin" /s >"$E2E_OUT/saver.log" 2>&1 &
 run=$!
-e2e_wait_water "$E2E_OUT/saver-a.png" "$E2E_OUT/saver-b.png" "$run"
+e2e_wait_water "$E2E_OUT/saver-a.png" "$E2E_OUT/saver-b.png" "$run" "$E2E_OUT/saver.log"
 visible=$(cpu_5s "$run")
 new_window cover 640 480
 xdotool windowmove --sync "$cover_id" 0 0 || e2e_fail "xdotool windowmove"
@@ -102,7 +102,7 @@ e2e_running "$run" || e2e_fail "the saver ended when it was covered"
 unseen_check "full screen, covered" "$visible" "$(cpu_5s "$run")"
 kill -USR1 "$cover_pid"
 wait "$cover_pid"
-e2e_wait_water "$E2E_OUT/saver-c.png" "$E2E_OUT/saver-d.png" "$run"
+e2e_wait_water "$E2E_OUT/saver-c.png" "$E2E_OUT/saver-d.png" "$run" "$E2E_OUT/saver.log"
 xdotool key space
 keyed=$(e2e_now_ms)
 e2e_wait_gone "$run" 10000 || e2e_fail "a key did not end the full-screen run"
