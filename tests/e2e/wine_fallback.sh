@@ -3,7 +3,8 @@
 # `wavelle.scr /s` shows its water scaled to the screen, centred with black bars, and moving;
 # the trace names the scaled path; a key ends the run and TotalTime grows by about its length.
 # On a 1280x1024 screen at 24 bits and on a 1024x768 screen at 16 bits. Then two monitors side
-# by side (Xinerama): the second is black for the whole run and a mouse move on it ends the run.
+# by side (Xinerama): the second shows black, the same water or water of its own (wMonitors), and
+# a mouse move, a click or a key there ends the run.
 # And at 144 and 192 DPI on a 1920x1080 screen: the water and its bars fill all of it.
 # Xvfb's own Xinerama lays its screens over one another at (0, 0), so the two monitors come
 # from a nested Xephyr with two screens (RandR off, so that no mode change is tried there) and a
@@ -161,29 +162,98 @@ for dpi in 144 192; do
 done
 wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
 
-# Two monitors of 1024x768 side by side.
+# Two monitors side by side: the saver's of 1024x768 and a wider one of 1280x720, on which the
+# 4:3 frame has bars of its own left and right (960x720 at x 160 of it).
 name=two-monitors
-x_server 2048x768 "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2048x768x24
-x_server 2048x768 "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
-    -screen 1024x768
-xdpyinfo -ext XINERAMA | grep -q 'head #1: 1024x768 @ 1024,0' || e2e_fail "no second monitor"
+x_server 2304x768 "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2304x768x24
+x_server 2304x768 "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
+    -screen 1280x720
+xdpyinfo -ext XINERAMA | grep -q 'head #1: 1280x720 @ 1024,0' || e2e_fail "no second monitor"
+second=1280x720+1024+0
+second_water=960x720+1184+0
 xdotool mousemove 600 400
 e2e_shot "$E2E_OUT/$name-before.png"
-not_dark "$E2E_OUT/$name-before.png" 1024x768+1024+0 || e2e_fail "the second monitor is dark already"
-start_saver "$name"
-e2e_wait_for_picture "$E2E_OUT/$name-early.png" 30 || e2e_fail "the saver showed nothing ($name)"
-sleep 3
-e2e_shot "$E2E_OUT/$name-a.png"
-sleep 1
-e2e_shot "$E2E_OUT/$name-b.png"
-for shot in early a b; do
-    is_black "$E2E_OUT/$name-$shot.png" 1024x768+1024+0 ||
-        e2e_fail "the second monitor is not black ($shot)"
+not_dark "$E2E_OUT/$name-before.png" "$second" || e2e_fail "the second monitor is dark already"
+
+# Grey-level difference (normalised RMSE, 0..1) of two parts of one picture brought to one size.
+difference() {  # difference PICTURE CROP_A CROP_B
+    convert "$1" -crop "$2" +repage -resize '320x240!' -colorspace Gray "$1.d1.png" &&
+        convert "$1" -crop "$3" +repage -resize '320x240!' -colorspace Gray "$1.d2.png" &&
+        compare -metric RMSE "$1.d1.png" "$1.d2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+}
+
+# What the other monitors show (wMonitors): 0 black, 1 the same water, 2 water of their own. Slow
+# water with many drops: the same water changes little from one moment to the next, water of its
+# own differs from the other monitor's in many rings. The prefix is shared: they go again after.
+cleanup_settings() {
+    local v
+    for v in wMonitors wFrameRate eBPS; do wine reg delete "$key" /v "$v" /f >/dev/null 2>&1; done
+}
+trap 'cleanup_settings; cleanup' EXIT
+wine reg add "$key" /v wFrameRate /t REG_DWORD /d 4 /f >/dev/null || e2e_fail "no Wine registry"
+wine reg add "$key" /v eBPS /t REG_DWORD /d 1 /f >/dev/null || e2e_fail "no Wine registry"
+for monitors in 0 1 2; do
+    run=$name-$monitors
+    wine reg add "$key" /v wMonitors /t REG_DWORD /d "$monitors" /f >/dev/null ||
+        e2e_fail "no Wine registry"
+    # A click and a key are tried with the pointer over the second monitor from the start, so
+    # that no move comes before them; a move from the saver's own monitor onto it.
+    if [ "$monitors" = 0 ]; then xdotool mousemove 600 400; else xdotool mousemove 1600 400; fi
+    start_saver "$run"
+    e2e_wait_for_picture "$E2E_OUT/$run-early.png" 30 || e2e_fail "the saver showed nothing ($run)"
+    sleep 3
+    e2e_shot "$E2E_OUT/$run-a.png"
+    sleep 1
+    e2e_shot "$E2E_OUT/$run-b.png"
+    check_scaled "$E2E_OUT/$run-a.png" "$E2E_OUT/$run-b.png" 1024 768 0
+    if [ "$monitors" = 0 ]; then
+        for shot in early a b; do
+            is_black "$E2E_OUT/$run-$shot.png" "$second" ||
+                e2e_fail "the second monitor is not black ($run, $shot)"
+        done
+    else
+        is_black "$E2E_OUT/$run-a.png" 160x720+1024+0 ||
+            e2e_fail "the bar left of the second monitor's water is not black ($run)"
+        is_black "$E2E_OUT/$run-a.png" 160x720+2144+0 ||
+            e2e_fail "the bar right of the second monitor's water is not black ($run)"
+        convert "$E2E_OUT/$run-a.png" -crop "$second_water" +repage "$E2E_OUT/$run-a2.png"
+        convert "$E2E_OUT/$run-b.png" -crop "$second_water" +repage "$E2E_OUT/$run-b2.png"
+        e2e_check_water "$E2E_OUT/$run-a2.png" "$E2E_OUT/$run-b2.png"
+        # Both monitors in one screenshot, taken while the saver is stopped: Wine has sent what
+        # it drew by then. A stop may fall between the frame on the first monitor and its copy on
+        # the second: of three stops, the closest pair counts.
+        best=
+        for k in 1 2 3; do
+            kill -STOP "$saver" || e2e_fail "could not stop the saver ($run)"
+            sleep 0.3
+            e2e_shot "$E2E_OUT/$run-stop$k.png"
+            kill -CONT "$saver"
+            d=$(difference "$E2E_OUT/$run-stop$k.png" 1024x768+0+0 "$second_water")
+            echo "$run: stop $k: the two monitors differ by $d (RMSE of the grey levels)"
+            [ -n "$d" ] || e2e_fail "no difference measured ($run)"
+            if [ -z "$best" ] || awk -v a="$d" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+                best=$d
+            fi
+            sleep 0.2
+        done
+        echo "$run: the two monitors differ by $best at the closest"
+        if [ "$monitors" = 1 ]; then
+            awk -v d="$best" 'BEGIN { exit !(d < 0.04) }' ||
+                e2e_fail "the monitors do not show the same picture ($run: $best)"
+        else
+            awk -v d="$best" 'BEGIN { exit !(d > 0.06) }' ||
+                e2e_fail "the monitors show the same water ($run: $best)"
+        fi
+    fi
+    # Input on the second monitor follows the exit rules: moving the mouse onto it, a click on
+    # it, a key with the pointer over it each end the run.
+    case $monitors in
+        0) end_by "$run" xdotool mousemove 1600 400 ;;
+        1) end_by "$run" xdotool click 1 ;;
+        2) end_by "$run" xdotool key space ;;
+    esac
+    sleep 0.5
+    e2e_shot "$E2E_OUT/$run-after.png"
+    not_dark "$E2E_OUT/$run-after.png" "$second" || e2e_fail "the second monitor stayed covered ($run)"
 done
-check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" 1024 768 0
-# Input on the second monitor follows the exit rules: moving the mouse there ends the run.
-end_by "$name" xdotool mousemove 1500 400
-sleep 0.5
-e2e_shot "$E2E_OUT/$name-after.png"
-not_dark "$E2E_OUT/$name-after.png" 1024x768+1024+0 || e2e_fail "the second monitor stayed black"
 echo "PASS"

@@ -1,6 +1,7 @@
 // plat::Display over IDirectDraw.
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/directx_api.h"
+#include "platform/win32/monitor_covers.h"
 #include "platform/win32/system_library.h"
 
 namespace win32 {
@@ -74,6 +75,7 @@ plat::Result DdDisplay::UseScaledPresentation(plat::WindowHandle window,
     }
     scaled_ = true;
     window_ = window;
+    SetCoversShowWater(true);
     return plat::kOk;
 }
 
@@ -86,6 +88,7 @@ plat::Result DdDisplay::FlipToGDISurface() {
 }
 
 void DdDisplay::Release() {
+    if (scaled_) SetCoversShowWater(false);
     directDraw_->Release();
     delete this;
 }

@@ -1,7 +1,11 @@
-// Black top-most windows over the monitors beside the saver's, passing their input on to it.
+// Top-most windows over the monitors beside the saver's, passing their input on to it. They are
+// black, or, while the scaled presentation runs, show the saver's frames or water of their own,
+// each scaled to its monitor with bars of its own.
+#include <cstring>
 #include <vector>
 
 #include "platform/monitors.h"
+#include "platform/win32/monitor_covers.h"
 #include "platform/win32/windows_api.h"
 
 namespace plat {
@@ -9,8 +13,116 @@ namespace plat {
 namespace {
 
 const char kCoverClass[] = "WavelleMonitorCover";
+
+struct Cover {
+    HWND hwnd = nullptr;
+    // The last frame shown, kept for WM_PAINT; empty while the cover is black.
+    std::vector<std::uint16_t> frame;
+    int width = 0;
+    int height = 0;
+};
+
+struct FrameInfo {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+};
+
 HWND saver = nullptr;
-std::vector<HWND> covers;
+std::vector<Cover> covers;
+OtherMonitors shown = OtherMonitors::kBlack;
+bool scaledPresentation = false;
+// The layout of the saver's frames, which the frames of water of their own share.
+std::uint32_t frameMasks[3] = {0xF800, 0x07E0, 0x001F};
+
+bool ShowsWater() {
+    return scaledPresentation && shown != OtherMonitors::kBlack;
+}
+
+Cover* FindCover(HWND hwnd) {
+    for (Cover& c : covers)
+        if (c.hwnd == hwnd) return &c;
+    return nullptr;
+}
+
+// The largest rectangle of the frame's aspect inside `area`, centred.
+RECT FitCentred(const RECT& area, int frameWidth, int frameHeight) {
+    const long w = area.right - area.left;
+    const long h = area.bottom - area.top;
+    long dw = w;
+    long dh = h;
+    if (static_cast<long long>(w) * frameHeight <= static_cast<long long>(h) * frameWidth) {
+        dh = static_cast<long>(static_cast<long long>(w) * frameHeight / frameWidth);
+    } else {
+        dw = static_cast<long>(static_cast<long long>(h) * frameWidth / frameHeight);
+    }
+    const long x = area.left + (w - dw) / 2;
+    const long y = area.top + (h - dh) / 2;
+    return RECT{x, y, x + dw, y + dh};
+}
+
+// Draws the cover's frame scaled into its client area, black around it; all black without one.
+void Paint(HDC dc, const Cover& cover) {
+    RECT client{};
+    if (!::GetClientRect(cover.hwnd, &client)) return;
+    auto* black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    if (cover.frame.empty() || cover.width <= 0 || cover.height <= 0) {
+        ::FillRect(dc, &client, black);
+        return;
+    }
+    const RECT to = FitCentred(client, cover.width, cover.height);
+    const RECT bars[4] = {{client.left, client.top, client.right, to.top},
+                          {client.left, to.bottom, client.right, client.bottom},
+                          {client.left, to.top, to.left, to.bottom},
+                          {to.right, to.top, client.right, to.bottom}};
+    for (const RECT& bar : bars) {
+        if (bar.right > bar.left && bar.bottom > bar.top) ::FillRect(dc, &bar, black);
+    }
+    FrameInfo info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = cover.width;
+    info.header.biHeight = -cover.height;  // top-down rows
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 16;
+    info.header.biCompression = BI_BITFIELDS;
+    for (int i = 0; i < 3; ++i) info.masks[i] = frameMasks[i];
+    // Whole pixels, no smoothing, as on the saver's own monitor.
+    ::SetStretchBltMode(dc, COLORONCOLOR);
+    ::StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, cover.width,
+                    cover.height, cover.frame.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                    DIB_RGB_COLORS, SRCCOPY);
+}
+
+// Keeps a copy of the frame (rows `pitch` bytes apart) in the cover and draws it there now.
+void ShowOnCover(Cover& cover, const std::uint16_t* pixels, std::int32_t pitch, int width,
+                 int height) {
+    const auto rowBytes = static_cast<std::size_t>(width) * 2;
+    cover.frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto* base = reinterpret_cast<const unsigned char*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&cover.frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)],
+                    base + static_cast<std::ptrdiff_t>(y) * pitch, rowBytes);
+    }
+    cover.width = width;
+    cover.height = height;
+    if (HDC dc = ::GetDC(cover.hwnd)) {
+        Paint(dc, cover);
+        ::ReleaseDC(cover.hwnd, dc);
+    }
+}
+
+bool UsableFrame(const void* pixels, std::int32_t pitch, int width, int height) {
+    return pixels != nullptr && width > 0 && height > 0 && pitch >= width * 2;
+}
+
+// Back to black, where a cover showed water.
+void BlackenCovers() {
+    for (Cover& c : covers) {
+        if (c.frame.empty()) continue;
+        c.frame.clear();
+        c.width = c.height = 0;
+        ::InvalidateRect(c.hwnd, nullptr, TRUE);
+    }
+}
 
 // The point of a mouse message of `from` in the coordinates of the saver's window.
 LPARAM InSaverCoordinates(HWND from, LPARAM lParam) {
@@ -44,6 +156,20 @@ LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             break;
         case WM_CLOSE:
             return 0;  // a cover goes with the run, not on request
+        case WM_ERASEBKGND:
+            return 1;  // WM_PAINT fills every pixel: no black flash under the water
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            if (HDC dc = ::BeginPaint(hwnd, &ps)) {
+                if (const Cover* cover = FindCover(hwnd)) {
+                    Paint(dc, *cover);
+                } else {
+                    ::FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+                }
+                ::EndPaint(hwnd, &ps);
+            }
+            return 0;
+        }
         default:
             break;
     }
@@ -68,38 +194,70 @@ BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM saverMonitor) {
     info.cbSize = sizeof info;
     if (!::GetMonitorInfoA(monitor, &info)) return TRUE;
     const RECT& r = info.rcMonitor;
-    HWND cover = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass,
-                                   "", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                   nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-    if (cover != nullptr) {
-        ::ShowWindow(cover, SW_SHOWNOACTIVATE);
-        ::UpdateWindow(cover);
-        covers.push_back(cover);
+    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass,
+                                  "", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (hwnd != nullptr) {
+        Cover cover;
+        cover.hwnd = hwnd;
+        covers.push_back(std::move(cover));
+        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        ::UpdateWindow(hwnd);
     }
     return TRUE;
 }
 
 }  // namespace
 
-// The covers here are black whatever is asked: the water is drawn on the saver's monitor only.
-void CoverOtherMonitors(WindowHandle saverWindow, OtherMonitors) {
+void CoverOtherMonitors(WindowHandle saverWindow, OtherMonitors show) {
     UncoverOtherMonitors();
     saver = reinterpret_cast<HWND>(saverWindow);
     if (saver == nullptr || !RegisterCoverClass()) return;
+    shown = show;
     HMONITOR own = ::MonitorFromWindow(saver, MONITOR_DEFAULTTOPRIMARY);
     ::EnumDisplayMonitors(nullptr, nullptr, CoverMonitor, reinterpret_cast<LPARAM>(own));
 }
 
 int OwnWaterMonitors() {
-    return 0;
+    if (!scaledPresentation || shown != OtherMonitors::kOwnWater) return 0;
+    return static_cast<int>(covers.size());
 }
 
-void ShowOnOwnWaterMonitor(int, const void*, std::int32_t, int, int) {}
+void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width,
+                           int height) {
+    if (index < 0 || index >= OwnWaterMonitors() || !UsableFrame(pixels, pitch, width, height)) {
+        return;
+    }
+    ShowOnCover(covers[static_cast<std::size_t>(index)], static_cast<const std::uint16_t*>(pixels),
+                pitch, width, height);
+}
 
 void UncoverOtherMonitors() {
-    for (HWND cover : covers) ::DestroyWindow(cover);
+    for (const Cover& cover : covers) ::DestroyWindow(cover.hwnd);
     covers.clear();
     saver = nullptr;
+    shown = OtherMonitors::kBlack;
 }
 
 }  // namespace plat
+
+namespace win32 {
+
+void SetCoversShowWater(bool scaled) {
+    plat::scaledPresentation = scaled;
+    if (!scaled) plat::BlackenCovers();
+}
+
+void ShowFrameOnCovers(const std::uint16_t* pixels, std::int32_t pitch, int width, int height,
+                       const std::uint32_t masks[3]) {
+    if (masks != nullptr && masks[0] != 0 && masks[1] != 0 && masks[2] != 0) {
+        for (int i = 0; i < 3; ++i) plat::frameMasks[i] = masks[i];
+    }
+    if (!plat::ShowsWater() || plat::shown != plat::OtherMonitors::kSameWater ||
+        !plat::UsableFrame(pixels, pitch, width, height)) {
+        return;
+    }
+    for (plat::Cover& cover : plat::covers) plat::ShowOnCover(cover, pixels, pitch, width, height);
+}
+
+}  // namespace win32

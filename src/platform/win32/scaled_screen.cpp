@@ -3,6 +3,7 @@
 
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/directx_api.h"
+#include "platform/win32/monitor_covers.h"
 
 namespace {
 // DirectDraw's names (ddraw.h's macros), whose values the seam's constants share.
@@ -145,6 +146,7 @@ void ScaledScreen::Show() {
                     height_, frame_.data(), reinterpret_cast<const BITMAPINFO*>(&info),
                     DIB_RGB_COLORS, SRCCOPY);
     ::ReleaseDC(hwnd, dc);
+    ShowFrameOnCovers(frame_.data(), width_ * 2, width_, height_, masks_);
 }
 
 plat::Result ScaledScreen::Lock(plat::SurfaceDesc& desc, std::uint32_t) {
