@@ -29,7 +29,7 @@ dpi_key='HKCU\Control Panel\Desktop'
 wine reg add "$unmanaged" /v Managed /t REG_SZ /d N /f >/dev/null || e2e_fail "no Wine registry"
 servers=()
 cleanup() {
-    [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
+    [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null && kill -CONT "$saver" 2>/dev/null
     wine reg delete "$unmanaged" /f >/dev/null 2>&1
     # The prefix is shared: it goes back to 96 DPI whatever happened here.
     wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
