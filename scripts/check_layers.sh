@@ -14,6 +14,7 @@ src=${1:-src}
 # The modules from the bottom up. A module may include itself and any module before it.
 #   codec      the picture formats' bytes (little-endian fields, BMP and DIB headers)
 #   platform   the platform seam and its backends
+#   text       the texts a user reads, in each language, from the message catalogues
 #   image      pictures: the readers, resampling, drawing a picture on a context
 #   gfx        the klDraw layer
 #   settings   the stored settings over the profile store
@@ -21,7 +22,7 @@ src=${1:-src}
 #   config_ui  the configuration dialogs
 #   shell      the application, its windows, the frame loop and tasks, the command line
 #   web        the browser edition's entry points
-modules=(codec platform image gfx settings ripple config_ui shell web)
+modules=(codec platform text image gfx settings ripple config_ui shell web)
 
 # A backend's folder (platform/NAME/) is private to it. Besides the backend itself, only these
 # pairs may include one: a backend that builds on another, and the dialogs of the same platform

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/texts.h"
+
 // Every stored setting, plus the engine's start tick. Field names are the stored value names;
 // the initial values are the defaults, which a missing value reads as.
 struct SaverSettingsRecord {
@@ -54,11 +56,12 @@ struct SettingRow {
     std::int32_t lo, hi;  // a choice's range
     // The option that sets the value for one run ("--light"), null when there is none; what
     // follows it in the usage text ("N", "PATH"); its help line; what a wrong value lacks
-    // ("a colour written #RRGGBB"), null where the kind says it ("a whole number from 0 to 4").
+    // ("a colour written #RRGGBB"), kNoText where the kind says it ("a whole number from 0 to
+    // 4"). The help and what a value lacks are texts of the table, shown in the user's language.
     const char* option;
     const char* valueName;
-    const char* help;
-    const char* needs;
+    texts::TextId help;
+    texts::TextId needs;
     // A choice given by words instead of numbers: hi - lo + 1 words, the first for lo.
     const char* const* words;
 };
@@ -66,10 +69,11 @@ struct SettingRow {
 namespace settings_rows {
 
 using R = SaverSettingsRecord;
+using texts::TextId;
 
 // A row with what every kind has; the makers below add what their kind has.
-constexpr SettingRow Row(const char* name, SettingKind kind, const char* option, const char* help,
-                         const char* valueName = nullptr, const char* needs = nullptr) {
+constexpr SettingRow Row(const char* name, SettingKind kind, const char* option, TextId help,
+                         const char* valueName = nullptr, TextId needs = texts::kNoText) {
     SettingRow row{};
     row.name = name;
     row.kind = kind;
@@ -80,7 +84,7 @@ constexpr SettingRow Row(const char* name, SettingKind kind, const char* option,
     return row;
 }
 constexpr SettingRow Choice(const char* name, std::int32_t R::*field, std::int32_t lo,
-                            std::int32_t hi, const char* option, const char* help,
+                            std::int32_t hi, const char* option, TextId help,
                             const char* const* words = nullptr) {
     SettingRow row = Row(name, SettingKind::kChoice, option, help, "N");
     row.number = field;
@@ -90,26 +94,26 @@ constexpr SettingRow Choice(const char* name, std::int32_t R::*field, std::int32
     return row;
 }
 constexpr SettingRow Flag(const char* name, std::int32_t R::*field, const char* option,
-                          const char* help) {
+                          TextId help) {
     SettingRow row = Row(name, SettingKind::kFlag, option, help);
     row.number = field;
     row.hi = 1;
     return row;
 }
 constexpr SettingRow Text(const char* name, std::string R::*field, const char* option,
-                          const char* valueName, const char* help, const char* needs) {
+                          const char* valueName, TextId help, TextId needs) {
     SettingRow row = Row(name, SettingKind::kText, option, help, valueName, needs);
     row.text = field;
     return row;
 }
 constexpr SettingRow Colour(const char* name, std::uint32_t R::*field, const char* option,
-                            const char* valueName, const char* help, const char* needs) {
+                            const char* valueName, TextId help, TextId needs) {
     SettingRow row = Row(name, SettingKind::kColour, option, help, valueName, needs);
     row.bits = field;
     return row;
 }
 constexpr SettingRow Counter(const char* name, std::uint32_t R::*field) {
-    SettingRow row = Row(name, SettingKind::kCounter, nullptr, nullptr);
+    SettingRow row = Row(name, SettingKind::kCounter, nullptr, texts::kNoText);
     row.bits = field;
     return row;
 }
@@ -120,30 +124,32 @@ inline constexpr const char* kBackgroundWords[] = {"beach", "marine", "picture",
 
 // Every stored value, in the order they are read and written.
 inline constexpr SettingRow kSettingRows[] = {
-    settings_rows::Choice("wLight", &SaverSettingsRecord::wLight, 0, 7, "--light", "gloss"),
-    settings_rows::Choice("wFrameRate", &SaverSettingsRecord::wFrameRate, 0, 4, "--speed", "speed"),
-    settings_rows::Choice("wSmooth", &SaverSettingsRecord::wSmooth, 0, 4, "--smooth", "smoothness"),
+    settings_rows::Choice("wLight", &SaverSettingsRecord::wLight, 0, 7, "--light",
+                          texts::TextId::HelpLight),
+    settings_rows::Choice("wFrameRate", &SaverSettingsRecord::wFrameRate, 0, 4, "--speed",
+                          texts::TextId::HelpSpeed),
+    settings_rows::Choice("wSmooth", &SaverSettingsRecord::wSmooth, 0, 4, "--smooth",
+                          texts::TextId::HelpSmooth),
     settings_rows::Choice("wDecay", &SaverSettingsRecord::wDecay, 0, 4, "--force",
-                          "force of the waves"),
-    settings_rows::Choice("eBPS", &SaverSettingsRecord::eBPS, 0, 4, "--drops", "number of drops"),
+                          texts::TextId::HelpForce),
+    settings_rows::Choice("eBPS", &SaverSettingsRecord::eBPS, 0, 4, "--drops",
+                          texts::TextId::HelpDrops),
     settings_rows::Flag("eRandom", &SaverSettingsRecord::eRandom, "--random",
-                        "drops at random points"),
+                        texts::TextId::HelpRandom),
     settings_rows::Flag("eCenter", &SaverSettingsRecord::eCenter, "--center",
-                        "drops at the centre"),
+                        texts::TextId::HelpCenter),
     settings_rows::Flag("eCorner", &SaverSettingsRecord::eCorner, "--corner",
-                        "drops at the four corners"),
+                        texts::TextId::HelpCorner),
     settings_rows::Choice("bkType", &SaverSettingsRecord::bkType, 0, 3, "--background",
-                          "the picture under the water", settings_rows::kBackgroundWords),
+                          texts::TextId::HelpBackground, settings_rows::kBackgroundWords),
     settings_rows::Text("bkImagePath", &SaverSettingsRecord::bkImagePath, "--picture", "PATH",
-                        "the picture file (BMP, JPEG or GIF) of --background picture",
-                        "the path of a picture file"),
+                        texts::TextId::HelpPicture, texts::TextId::NeedsPicture),
     settings_rows::Colour("bkColor", &SaverSettingsRecord::bkColor, "--color", "'#RRGGBB'",
-                          "the background colour, also around a picture",
-                          "a colour written #RRGGBB"),
+                          texts::TextId::HelpColor, texts::TextId::NeedsColor),
     settings_rows::Choice("wQuality", &SaverSettingsRecord::wQuality, 0, 1, "--quality",
-                          "picture quality: 0 the standard 320x240, 1 high definition"),
+                          texts::TextId::HelpQuality),
     settings_rows::Choice("wMonitors", &SaverSettingsRecord::wMonitors, 0, 2, "--monitors",
-                          "the other monitors: 0 black, 1 the same water, 2 water of their own"),
+                          texts::TextId::HelpMonitors),
     settings_rows::Counter("TotalTime", &SaverSettingsRecord::TotalTime),
 };
 inline constexpr int kSettingCount = static_cast<int>(sizeof kSettingRows / sizeof kSettingRows[0]);

@@ -17,6 +17,7 @@
 #include "shell/program_options.h"
 #include "shell/saver_app.h"
 #include "shell/snapshot.h"
+#include "text/texts.h"
 #include "wavelle_version.h"
 
 CSaverApp theApp;
@@ -31,7 +32,7 @@ const char kVersion[] = WAVELLE_VERSION_SHORT;
 plat::WindowHandle HackTarget(const ProgramOptions& options) {
     plat::WindowHandle root = 0;
     if (!plat::RootWindowOfDisplay(root)) {
-        std::fputs("wavelle: cannot open the X display\n", stderr);
+        std::fprintf(stderr, "wavelle: %s\n", texts::Text(texts::TextId::ErrorNoDisplay));
         return 0;
     }
     plat::WindowHandle target = options.windowId;
@@ -41,7 +42,9 @@ plat::WindowHandle HackTarget(const ProgramOptions& options) {
         if (named != nullptr && *named != '\0') {
             std::uint32_t id = 0;
             if (!ParseWindowId(named, id)) {
-                std::fprintf(stderr, "wavelle: XSCREENSAVER_WINDOW=%s is no window id\n", named);
+                const std::string line =
+                    texts::Format(texts::TextId::ErrorWindowVariable, {"XSCREENSAVER_WINDOW", named});
+                std::fprintf(stderr, "wavelle: %s\n", line.c_str());
                 return 0;
             }
             target = id;
@@ -49,7 +52,9 @@ plat::WindowHandle HackTarget(const ProgramOptions& options) {
     }
     plat::Rect client;
     if (!plat::GetForeignClientRect(target, client)) {
-        std::fprintf(stderr, "wavelle: 0x%lx is no X window\n", static_cast<unsigned long>(target));
+        char id[24];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(target));
+        std::fprintf(stderr, "wavelle: %s\n", texts::Format(texts::TextId::ErrorNoWindow, {id}).c_str());
         return 0;
     }
     return target;

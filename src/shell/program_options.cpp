@@ -3,36 +3,14 @@
 #include <string>
 
 #include "platform/types.h"
+#include "text/texts.h"
 #include "shell/saver_app.h"
 
 namespace {
 
-// The usage text around the settings' lines, which come from the settings table.
-const char kUsageHead[] =
-    "Usage: wavelle [OPTION]... [MODE]\n"
-    "A water screen saver: drops fall on a water surface and the picture beneath is refracted.\n"
-    "\n"
-    "Modes (each letter may follow \"/\" or \"-\", in either case):\n"
-    "  s             run the saver full screen\n"
-    "  p HANDLE      draw the preview into the X window HANDLE (decimal); also l\n"
-    "  c [HANDLE]    configure (also with no mode at all)\n"
-    "  a HANDLE      change the screen-saver password\n"
-    "\n"
-    "Ways to run:\n"
-    "  --window      run the saver in a 640x480 window instead of the full screen\n"
-    "  --root        draw the water into the root window, or into the window named by\n"
-    "                $XSCREENSAVER_WINDOW when it is set (an xscreensaver hack)\n"
-    "  --window-id ID\n"
-    "                draw the water into the X window ID (decimal or 0x hexadecimal)\n"
-    "  --snapshot OUT.bmp [--frames N] [--seed S] [--size WxH]\n"
-    "                run the saver without a window and write its last frame to OUT.bmp,\n"
-    "                WxH pixels (320x240 unless given; the water keeps its 4:3 shape)\n"
-    "\n"
-    "Settings for this run only (the stored settings are left as they are):\n";
-const char kUsageTail[] =
-    "\n"
-    "  --help        show this text and exit\n"
-    "  --version     show the version and exit\n";
+using texts::Format;
+using texts::Text;
+using texts::TextId;
 
 // One option's lines: the option and its value, then its help from `column` on the same line when
 // there is room, else on the next line from column 16.
@@ -61,34 +39,37 @@ std::string NegatedOption(const SettingRow& row) {
     return std::string("--no-") + (row.option + 2);
 }
 
+// The usage text in the current language: its head and tail from the text table, and between
+// them the settings' lines, from the settings table.
 std::string BuildUsage() {
-    std::string out = kUsageHead;
+    std::string out = std::string(Text(TextId::UsageHead)) + "\n";
     for (const SettingRow& row : kSettingRows) {
         if (row.option == nullptr) continue;
         const std::string option = row.option;
         switch (row.kind) {
             case SettingKind::kChoice:
                 if (row.words != nullptr) {
-                    AddUsageLine(out, option + " " + Words(row, "|"), row.help, 16);
+                    AddUsageLine(out, option + " " + Words(row, "|"), Text(row.help), 16);
                 } else {
                     AddUsageLine(out, option + " " + row.valueName,
-                                 std::string(row.help) + ", " + std::to_string(row.lo) + " to " +
-                                     std::to_string(row.hi) + " (" +
-                                     std::to_string(SettingDefaults().*row.number) + ": standard)",
+                                 Format(TextId::UsageRange,
+                                        {Text(row.help), std::to_string(row.lo),
+                                         std::to_string(row.hi),
+                                         std::to_string(SettingDefaults().*row.number)}),
                                  16);
                 }
                 break;
             case SettingKind::kFlag:
                 // The pair of switches is wider than the first column: its help has its own.
                 AddUsageLine(out, option + ", " + NegatedOption(row),
-                             std::string(row.help) + ", or not", 28);
+                             Format(TextId::UsageFlag, {Text(row.help)}), 28);
                 break;
             default:
-                AddUsageLine(out, option + " " + row.valueName, row.help, 16);
+                AddUsageLine(out, option + " " + row.valueName, Text(row.help), 16);
                 break;
         }
     }
-    return out + kUsageTail;
+    return out + "\n" + Text(TextId::UsageTail) + "\n";
 }
 
 constexpr long long kMaxFrames = 1000000;
@@ -173,13 +154,13 @@ bool ApplySetting(const SettingRow& row, const std::string& name, const std::str
                         return true;
                     }
                 }
-                error = name + " needs one of " + Words(row, ", ");
+                error = Format(TextId::ErrorNeedsWord, {name, Words(row, ", ")});
                 return false;
             }
             long long n = 0;
             if (!ParseCount(value, row.lo, row.hi, n)) {
-                error = name + " needs a whole number from " + std::to_string(row.lo) + " to " +
-                        std::to_string(row.hi);
+                error = Format(TextId::ErrorNeedsNumber,
+                               {name, std::to_string(row.lo), std::to_string(row.hi)});
                 return false;
             }
             o.Set(row.number, static_cast<std::int32_t>(n));
@@ -190,7 +171,7 @@ bool ApplySetting(const SettingRow& row, const std::string& name, const std::str
             return true;
         case SettingKind::kText:
             if (value.empty()) {
-                error = name + " needs " + row.needs;
+                error = Format(TextId::ErrorNeeds, {name, Text(row.needs)});
                 return false;
             }
             o.Set(row.text, value);
@@ -198,7 +179,7 @@ bool ApplySetting(const SettingRow& row, const std::string& name, const std::str
         case SettingKind::kColour: {
             std::uint32_t colour = 0;
             if (!ParseColour(value, colour)) {
-                error = name + " needs " + row.needs;
+                error = Format(TextId::ErrorNeeds, {name, Text(row.needs)});
                 return false;
             }
             o.Set(row.bits, colour);
@@ -220,26 +201,26 @@ bool Apply(const std::string& name, const std::string& value, ProgramOptions& ou
         out.root = true;
     } else if (name == "--window-id") {
         if (!ParseWindowId(value, out.windowId)) {
-            error = "--window-id needs an X window id, decimal or 0x hexadecimal";
+            error = Format(TextId::ErrorWindowId, {name});
             return false;
         }
     } else if (name == "--snapshot") {
         if (value.empty()) {
-            error = "--snapshot needs the name of the BMP file to write";
+            error = Format(TextId::ErrorSnapshotFile, {name});
             return false;
         }
         out.snapshot.outPath = value;
         out.action = ProgramAction::kSnapshot;
     } else if (name == "--frames") {
         if (!ParseCount(value, 1, kMaxFrames, n)) {
-            error = "--frames needs a whole number from 1 to 1000000";
+            error = Format(TextId::ErrorNeedsNumber, {name, "1", std::to_string(kMaxFrames)});
             return false;
         }
         out.snapshot.frames = static_cast<int>(n);
         frames = true;
     } else if (name == "--seed") {
         if (!ParseCount(value, 0, 0xFFFFFFFFll, n)) {
-            error = "--seed needs a whole number from 0 to 4294967295";
+            error = Format(TextId::ErrorNeedsNumber, {name, "0", std::to_string(0xFFFFFFFFll)});
             return false;
         }
         out.snapshot.seeded = true;
@@ -250,7 +231,7 @@ bool Apply(const std::string& name, const std::string& value, ProgramOptions& ou
         long long h = 0;
         if (x == std::string::npos || !ParseCount(value.substr(0, x), 1, kMaxSnapshotSide, n) ||
             !ParseCount(value.substr(x + 1), 1, kMaxSnapshotSide, h)) {
-            error = "--size needs a width and a height from 1 to 8192, written WxH";
+            error = Format(TextId::ErrorSize, {name, std::to_string(kMaxSnapshotSide)});
             return false;
         }
         out.snapshot.width = static_cast<int>(n);
@@ -290,8 +271,11 @@ bool ParseWindowId(const std::string& text, std::uint32_t& out) {
 }
 
 const char* ProgramUsage() {
-    static const std::string usage = BuildUsage();
-    return usage.c_str();
+    // Made once per language: the text is handed out for the life of the process.
+    static std::string usage[2];
+    std::string& mine = usage[texts::CurrentLanguage() == texts::Language::kJapanese ? 0 : 1];
+    if (mine.empty()) mine = BuildUsage();
+    return mine.c_str();
 }
 
 bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out,
@@ -322,13 +306,13 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         Kind kind = Kind::kFlag;
         const SettingRow* row = nullptr;
         if (!FindOption(name, kind, row)) {
-            error = "unknown option " + name;
+            error = Format(TextId::ErrorUnknownOption, {name});
             return false;
         }
         std::string value;
         if (kind == Kind::kFlag) {
             if (eq != std::string::npos) {
-                error = name + " takes no value";
+                error = Format(TextId::ErrorValueRefused, {name});
                 return false;
             }
         } else if (eq != std::string::npos) {
@@ -336,7 +320,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            error = name + " needs a value";
+            error = Format(TextId::ErrorValueMissing, {name});
             return false;
         }
         if (row != nullptr ? !ApplySetting(*row, name, value, out.overrides, error)
@@ -347,16 +331,16 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
     const bool hack = out.root || out.windowId != 0;
     if (out.action == ProgramAction::kSnapshot) {
         if (out.windowed || hack || !out.modeWords.empty()) {
-            error = "--snapshot runs without a window and takes no other mode";
+            error = Format(TextId::ErrorSnapshotAlone, {"--snapshot"});
             return false;
         }
         return true;
     }
     if (frames || seed || out.snapshot.sized) {
-        error = std::string(frames ? "--frames"
-                            : seed ? "--seed"
-                                   : "--size") +
-                " goes only with --snapshot";
+        error = Format(TextId::ErrorSnapshotOnly, {frames ? "--frames"
+                                                   : seed ? "--seed"
+                                                          : "--size",
+                                                   "--snapshot"});
         return false;
     }
     if (hack) {
@@ -364,8 +348,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         // command, which already says --root: the window named by its id wins.
         if (out.windowId != 0) out.root = false;
         if (out.windowed || !out.modeWords.empty()) {
-            error = std::string(out.root ? "--root" : "--window-id") +
-                    " draws into another program's window and takes no other mode";
+            error = Format(TextId::ErrorHackAlone, {out.root ? "--root" : "--window-id"});
             return false;
         }
         out.action = ProgramAction::kHack;
@@ -375,13 +358,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
     if (out.windowed && out.modeWords.empty()) out.modeWords.push_back("/s");
     const bool run = ModeOfWords(out.modeWords) == kModeRun;
     if (out.windowed && !run) {
-        error = "--window runs the saver and takes no other mode";
+        error = Format(TextId::ErrorWindowAlone, {"--window"});
         return false;
     }
     if (out.overrides.Any() && !run) {
-        error =
-            "the settings options go only with a saver run (/s, --window, --root, "
-            "--window-id, --snapshot)";
+        error = Text(TextId::ErrorOverridesAlone);
         return false;
     }
     return true;

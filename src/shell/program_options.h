@@ -37,5 +37,6 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
 // anything else (empty, signs, blanks, trailing characters, 0).
 bool ParseWindowId(const std::string& text, std::uint32_t& out);
 
-// The usage text that --help prints and that follows a command-line error.
+// The usage text that --help prints and that follows a command-line error, in the language of
+// the texts (text/texts.h), as are the messages in `error`.
 const char* ProgramUsage();

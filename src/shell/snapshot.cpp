@@ -17,6 +17,7 @@
 #include "shell/frame_loop.h"
 #include "shell/program_options.h"
 #include "shell/saver_app.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ bool ParseSnapshotOptions(int argc, char** argv, SnapshotOptions& out, std::stri
     ProgramOptions program;
     if (!ParseProgramOptions(args, program, error)) return false;
     if (program.action != ProgramAction::kSnapshot) {
-        error = "--snapshot needs the name of the BMP file to write";
+        error = texts::Format(texts::TextId::ErrorSnapshotFile, {"--snapshot"});
         return false;
     }
     out = program.snapshot;
@@ -228,6 +229,7 @@ int RunSnapshotCommand(int argc, char** argv) {
     const int result = RunSnapshot(options);
     plat::SetDisplayBackend(nullptr);
     if (result != 0)
-        std::fprintf(stderr, "wavelle: cannot write the snapshot to %s\n", options.outPath.c_str());
+        std::fprintf(stderr, "wavelle: %s\n",
+                     texts::Format(texts::TextId::ErrorSnapshotWrite, {options.outPath}).c_str());
     return result;
 }

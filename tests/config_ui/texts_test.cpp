@@ -175,4 +175,18 @@ TEST(Texts, EnglishRunTimeHasTheJapaneseEdgeCases) {
     for (const Case& c : cases) EXPECT_EQ(config::TotalRunTimeText(c.ms), c.text) << c.ms;
 }
 
+// Filling a text's places: in order, "%%" as a percent sign, and a catalogue whose places and
+// arguments disagree gives a wrong line, never a crash or a read past the arguments.
+TEST(Texts, FormatFillsThePlacesInOrder) {
+    InLanguage english(Language::kEnglish);
+    EXPECT_EQ(texts::Format(TextId::ErrorNeedsNumber, {"--light", "0", "7"}),
+              "--light needs a whole number from 0 to 7");
+    EXPECT_EQ(texts::Format(TextId::ErrorNeedsNumber, {"--light"}),
+              "--light needs a whole number from  to ");
+    EXPECT_EQ(texts::Format(TextId::ErrorNoDisplay, {"extra"}), "cannot open the X display");
+    EXPECT_EQ(texts::Format(TextId::ErrorNoWindow, {"%s%%"}), "%s%% is no X window");
+    EXPECT_EQ(texts::Format(TextId::RunTimeSeconds, {"9"}), "%u s");
+    EXPECT_EQ(texts::Format(texts::kNoText, {"x"}), "");
+}
+
 }  // namespace

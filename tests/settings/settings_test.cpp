@@ -186,11 +186,11 @@ TEST(SettingsTable, EveryRowIsWhole) {
                 break;
             case SettingKind::kText:
                 EXPECT_NE(row.text, nullptr);
-                EXPECT_NE(row.needs, nullptr);
+                EXPECT_NE(row.needs, texts::kNoText);
                 break;
             case SettingKind::kColour:
                 EXPECT_NE(row.bits, nullptr);
-                EXPECT_NE(row.needs, nullptr);
+                EXPECT_NE(row.needs, texts::kNoText);
                 break;
             case SettingKind::kCounter:
                 EXPECT_NE(row.bits, nullptr);
@@ -200,7 +200,7 @@ TEST(SettingsTable, EveryRowIsWhole) {
         if (row.option != nullptr) {
             EXPECT_EQ(std::string(row.option).rfind("--", 0), 0u);
             EXPECT_TRUE(options.insert(row.option).second) << "option used twice";
-            EXPECT_NE(row.help, nullptr);
+            EXPECT_NE(row.help, texts::kNoText);
         }
     }
     EXPECT_EQ(SettingRowOf(&SaverSettingsRecord::startTick), nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -259,6 +260,69 @@ TEST(ProgramOptions, EverySettingOfTheTableHasItsOption) {
                 break;
         }
     }
+}
+
+// The usage and the messages in the user's language: the English ones as they have always read
+// (scripts and people read them), the Japanese ones with the same options in them.
+TEST(ProgramOptions, UsageAndMessagesInBothLanguages) {
+    struct Case {
+        Args args;
+        const char* english;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"/s", "--light", "8"}, "--light needs a whole number from 0 to 7"},
+        {{"/s", "--background", "sea"}, "--background needs one of beach, marine, picture, color"},
+        {{"/s", "--color", "red"}, "--color needs a colour written #RRGGBB"},
+        {{"/s", "--picture="}, "--picture needs the path of a picture file"},
+        {{"--random=yes"}, "--random takes no value"},
+        {{"--window-id"}, "--window-id needs a value"},
+        {{"--seed", "4294967296", "--snapshot", "a.bmp"},
+         "--seed needs a whole number from 0 to 4294967295"},
+        {{"--size", "8193x1", "--snapshot", "a.bmp"},
+         "--size needs a width and a height from 1 to 8192, written WxH"},
+        {{"/s", "--frames", "3"}, "--frames goes only with --snapshot"},
+        {{"--root", "/s"}, "--root draws into another program's window and takes no other mode"},
+        {{"/c", "--light", "3"},
+         "the settings options go only with a saver run (/s, --window, --root, --window-id, "
+         "--snapshot)"},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions o;
+        std::string english, japanese;
+        texts::SetLanguage(texts::Language::kEnglish);
+        EXPECT_FALSE(ParseProgramOptions(c.args, o, english));
+        texts::SetLanguage(texts::Language::kJapanese);
+        EXPECT_FALSE(ParseProgramOptions(c.args, o, japanese));
+        EXPECT_EQ(english, c.english) << Join(c.args);
+        EXPECT_NE(japanese, english) << Join(c.args);
+        EXPECT_EQ(japanese.find('\n'), std::string::npos) << japanese;
+        // The option at fault is named in Japanese too.
+        const std::string named = english.substr(0, english.find(' '));
+        if (named.rfind("--", 0) == 0) {
+            EXPECT_NE(japanese.find(named), std::string::npos) << japanese;
+        }
+    }
+
+    texts::SetLanguage(texts::Language::kEnglish);
+    const std::string english = ProgramUsage();
+    texts::SetLanguage(texts::Language::kJapanese);
+    const std::string japanese = ProgramUsage();
+    EXPECT_EQ(english.rfind("Usage: wavelle [OPTION]... [MODE]\n", 0), 0u);
+    EXPECT_NE(english.find("\n  --light N     gloss, 0 to 7 (0: standard)\n"), std::string::npos);
+    EXPECT_NE(english.find("\n  --random, --no-random     drops at random points, or not\n"),
+              std::string::npos);
+    EXPECT_EQ(english.substr(english.size() - 43), "  --version     show the version and exit\n");
+    EXPECT_EQ(japanese.rfind("使い方: wavelle", 0), 0u);
+    // The same lines of options in both, each option where the English has it.
+    for (const SettingRow& row : kSettingRows) {
+        if (row.option == nullptr) continue;
+        EXPECT_NE(japanese.find(std::string("\n  ") + row.option), std::string::npos)
+            << row.option;
+    }
+    for (const char* option : {"--window", "--root", "--window-id", "--snapshot", "--help"})
+        EXPECT_NE(japanese.find(std::string("\n  ") + option), std::string::npos) << option;
+    EXPECT_EQ(japanese.back(), '\n');
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config_ui/gtk/config_dialog_gtk.h"
+#include "config_ui/texts.h"
 #include "platform/config_dialog.h"
 
 namespace {
@@ -38,11 +39,11 @@ bool OpenConfigDialogToolkit() {
     if (gtk_init_check(nullptr, nullptr)) return true;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') {
-        std::fputs("wavelle: no display for the configuration dialog (DISPLAY is not set)\n",
-                   stderr);
+        const std::string line = config::Format(config::TextId::ErrorDialogNoDisplay, {"DISPLAY"});
+        std::fprintf(stderr, "wavelle: %s\n", line.c_str());
     } else {
-        std::fprintf(stderr, "wavelle: cannot open the display %s for the configuration dialog\n",
-                     display);
+        const std::string line = config::Format(config::TextId::ErrorDialogDisplay, {display});
+        std::fprintf(stderr, "wavelle: %s\n", line.c_str());
     }
     return false;
 }

@@ -1,8 +1,8 @@
-#include "config_ui/texts.h"
+#include "text/texts.h"
 
 #include "platform/language.h"
 
-namespace config {
+namespace texts {
 namespace {
 
 constexpr int kTextCount = static_cast<int>(TextId::Count);
@@ -42,4 +42,24 @@ const char* TextIn(Language language, TextId id) {
     return language == Language::kJapanese ? kJapaneseTexts[i] : kEnglishTexts[i];
 }
 
-}  // namespace config
+std::string Format(TextId id, std::initializer_list<std::string_view> args) {
+    const std::string_view text = Text(id);
+    std::string out;
+    const std::string_view* next = args.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 == text.size()) {
+            out += text[i];
+        } else if (text[i + 1] == 's') {
+            if (next != args.end()) out += *next++;
+            ++i;
+        } else if (text[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace texts
