@@ -8,13 +8,13 @@ namespace config {
 
 using texts::ChooseUsersLanguage;
 using texts::CurrentLanguage;
+using texts::Format;
+using texts::kEnglishTexts;
+using texts::kJapaneseTexts;
 using texts::Language;
 using texts::SetLanguage;
-using texts::Format;
 using texts::Text;
 using texts::TextId;
 using texts::TextIn;
-using texts::kEnglishTexts;
-using texts::kJapaneseTexts;
 
 }  // namespace config

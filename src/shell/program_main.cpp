@@ -42,8 +42,8 @@ plat::WindowHandle HackTarget(const ProgramOptions& options) {
         if (named != nullptr && *named != '\0') {
             std::uint32_t id = 0;
             if (!ParseWindowId(named, id)) {
-                const std::string line =
-                    texts::Format(texts::TextId::ErrorWindowVariable, {"XSCREENSAVER_WINDOW", named});
+                const std::string line = texts::Format(texts::TextId::ErrorWindowVariable,
+                                                       {"XSCREENSAVER_WINDOW", named});
                 std::fprintf(stderr, "wavelle: %s\n", line.c_str());
                 return 0;
             }
@@ -54,7 +54,8 @@ plat::WindowHandle HackTarget(const ProgramOptions& options) {
     if (!plat::GetForeignClientRect(target, client)) {
         char id[24];
         std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(target));
-        std::fprintf(stderr, "wavelle: %s\n", texts::Format(texts::TextId::ErrorNoWindow, {id}).c_str());
+        std::fprintf(stderr, "wavelle: %s\n",
+                     texts::Format(texts::TextId::ErrorNoWindow, {id}).c_str());
         return 0;
     }
     return target;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/types.h"
-#include "text/texts.h"
 #include "shell/saver_app.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ std::string BuildUsage() {
                 if (row.words != nullptr) {
                     AddUsageLine(out, option + " " + Words(row, "|"), Text(row.help), 16);
                 } else {
-                    AddUsageLine(out, option + " " + row.valueName,
-                                 Format(TextId::UsageRange,
-                                        {Text(row.help), std::to_string(row.lo),
-                                         std::to_string(row.hi),
-                                         std::to_string(SettingDefaults().*row.number)}),
-                                 16);
+                    AddUsageLine(
+                        out, option + " " + row.valueName,
+                        Format(TextId::UsageRange,
+                               {Text(row.help), std::to_string(row.lo), std::to_string(row.hi),
+                                std::to_string(SettingDefaults().*row.number)}),
+                        16);
                 }
                 break;
             case SettingKind::kFlag:

@@ -16,6 +16,9 @@ ini="$XDG_CONFIG_HOME/Orvanta/Wavelle.ini"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # No display: a wrong line must fail before anything needs one.
 unset DISPLAY
+# The messages in English, whatever the caller's language (the Japanese ones are tried below).
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C
 
 stored='[Engine20]
 wLight=1
@@ -74,6 +77,26 @@ for opt in --root --window-id --light --smooth --speed --force --drops --no-rand
            --no-corner --background --picture --color; do
     grep -q -- "$opt" "$E2E_OUT/help.txt" || e2e_fail "--help does not list $opt"
 done
+
+# The user's language: Japanese for a Japanese locale, and for any other the English of the C
+# locale, byte for byte.
+for lang in en_US.UTF-8 de_DE.UTF-8; do
+    LANG=$lang "$bin" --help >"$E2E_OUT/help-$lang.txt" 2>&1 || e2e_fail "--help under $lang failed"
+    cmp -s "$E2E_OUT/help.txt" "$E2E_OUT/help-$lang.txt" || e2e_fail "--help under $lang is not the English text"
+done
+LANG=ja_JP.UTF-8 "$bin" --help >"$E2E_OUT/help-ja.txt" 2>&1 || e2e_fail "--help in Japanese failed"
+head -1 "$E2E_OUT/help-ja.txt" | grep -q '^使い方: wavelle' || e2e_fail "--help under ja_JP is not Japanese"
+for opt in --root --window-id --light --no-random --background --picture --color --version; do
+    grep -qE -- "^  ([-a-z]+, )?$opt( |$)" "$E2E_OUT/help-ja.txt" || e2e_fail "the Japanese --help does not list $opt"
+done
+LANGUAGE=ja LANG=en_US.UTF-8 timeout 20 "$bin" --light 8 >/dev/null 2>"$E2E_OUT/bad-ja.err"
+rc=$?
+[ "$rc" -eq 2 ] || e2e_fail "'--light 8' in Japanese exited with $rc, not 2"
+[ "$(head -1 "$E2E_OUT/bad-ja.err")" = "wavelle: --light には 0 から 7 までの整数を指定してください" ] ||
+    e2e_fail "'--light 8' in Japanese: $(head -1 "$E2E_OUT/bad-ja.err")"
+sed -n 2p "$E2E_OUT/bad-ja.err" | grep -q '^使い方: wavelle' || e2e_fail "'--light 8' in Japanese: no usage text"
+cmp -s "$ini" "$E2E_OUT/ini.orig" || e2e_fail "the runs in either language changed the INI file"
+echo "ok: --help and the messages in Japanese and English"
 
 # A snapshot with options equals one with the same values stored.
 picture="$here/../image/fixtures/jpeg_baseline.jpg"

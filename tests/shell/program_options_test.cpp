@@ -312,13 +312,12 @@ TEST(ProgramOptions, UsageAndMessagesInBothLanguages) {
     EXPECT_NE(english.find("\n  --light N     gloss, 0 to 7 (0: standard)\n"), std::string::npos);
     EXPECT_NE(english.find("\n  --random, --no-random     drops at random points, or not\n"),
               std::string::npos);
-    EXPECT_EQ(english.substr(english.size() - 43), "  --version     show the version and exit\n");
+    EXPECT_EQ(english.substr(english.size() - 42), "  --version     show the version and exit\n");
     EXPECT_EQ(japanese.rfind("使い方: wavelle", 0), 0u);
     // The same lines of options in both, each option where the English has it.
     for (const SettingRow& row : kSettingRows) {
         if (row.option == nullptr) continue;
-        EXPECT_NE(japanese.find(std::string("\n  ") + row.option), std::string::npos)
-            << row.option;
+        EXPECT_NE(japanese.find(std::string("\n  ") + row.option), std::string::npos) << row.option;
     }
     for (const char* option : {"--window", "--root", "--window-id", "--snapshot", "--help"})
         EXPECT_NE(japanese.find(std::string("\n  ") + option), std::string::npos) << option;
