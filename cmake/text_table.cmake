@@ -1,12 +1,15 @@
 # Turns the message catalogues po/ja.po and po/en.po into the program's text table, a C++
 # header with the TextId enumeration (in the order of ja.po, the program's own language) and one
-# array of texts per language. Run as a script:
+# array of texts per language; or, given JS instead of OUT, into the browser page's script
+# holding the same texts by name (WAVELLE_TEXTS.ja.DialogCaption …). Run as a script:
 #
 #   cmake -DJA=po/ja.po -DEN=po/en.po -DOUT=text_table.inc -P cmake/text_table.cmake
+#   cmake -DJA=po/ja.po -DEN=po/en.po -DJS=texts.js -P cmake/text_table.cmake
 #
 # A catalogue that lacks a name of the other, or has one twice, stops the build: every text
 # exists in both languages. The strings are copied as the catalogue writes them; PO escapes are
-# C escapes, so the header reads them back unchanged.
+# C escapes, so the header reads them back unchanged, and the ones the catalogues use (\" \\ \n)
+# mean the same in JavaScript.
 
 cmake_policy(VERSION 3.25)
 
@@ -64,6 +67,8 @@ read_catalogue("${EN}" en)
 set(enum "")
 set(ja_rows "")
 set(en_rows "")
+set(ja_js "")
+set(en_js "")
 foreach(id IN LISTS ja_ids)
   list(FIND en_ids "${id}" at)
   if(at LESS 0)
@@ -75,6 +80,8 @@ foreach(id IN LISTS ja_ids)
   string(APPEND enum "    ${id},\n")
   string(APPEND ja_rows "    \"${ja_text}\",\n")
   string(APPEND en_rows "    \"${en_text}\",\n")
+  string(APPEND ja_js "    ${id}: \"${ja_text}\",\n")
+  string(APPEND en_js "    ${id}: \"${en_text}\",\n")
 endforeach()
 foreach(id IN LISTS en_ids)
   if(NOT id IN_LIST ja_ids)
@@ -83,9 +90,16 @@ foreach(id IN LISTS en_ids)
 endforeach()
 
 set(out "// Made by cmake/text_table.cmake from po/ja.po and po/en.po; edit those instead.\n")
-string(APPEND out "enum class TextId : int {\n${enum}    Count\n};\n")
-string(APPEND out "inline constexpr const char* kJapaneseTexts[] = {\n${ja_rows}};\n")
-string(APPEND out "inline constexpr const char* kEnglishTexts[] = {\n${en_rows}};\n")
+if(DEFINED JS)
+  string(APPEND out "\"use strict\";\n")
+  string(APPEND out "const WAVELLE_TEXTS = Object.freeze({\n")
+  string(APPEND out "  ja: Object.freeze({\n${ja_js}  }),\n  en: Object.freeze({\n${en_js}  }),\n});\n")
+  set(OUT "${JS}")
+else()
+  string(APPEND out "enum class TextId : int {\n${enum}    Count\n};\n")
+  string(APPEND out "inline constexpr const char* kJapaneseTexts[] = {\n${ja_rows}};\n")
+  string(APPEND out "inline constexpr const char* kEnglishTexts[] = {\n${en_rows}};\n")
+endif()
 string(REPLACE "<SEMI>" ";" out "${out}")
 # Written only when it changed, so that a new configure does not rebuild the dialogs.
 if(EXISTS "${OUT}")

@@ -5,49 +5,20 @@
 "use strict";
 
 (function () {
-  const TEXTS = {
-    en: {
-      settings: "Settings", gloss: "Gloss", smooth: "Smoothness", speed: "Speed", force: "Force",
-      drops: "Drops", where: "Where drops fall", random: "Anywhere", center: "Centre",
-      corner: "Corners", background: "Background", beach: "Beach", marine: "Marine",
-      picture: "Picture file", choose: "Choose a picture…", color: "Solid colour",
-      close: "Close", again: "Show the water",
-      hint: "Click, drag or touch the water to make drops. F: full screen. You can also drop a picture file onto the page.",
-      bad: "This picture cannot be read: the water shows the error picture.",
-      noStorage: "The browser does not keep settings for this page.",
-      tooBig: "The picture is used now but is too large to keep for the next visit.",
-      lists: {
-        wLight: ["Standard", "No gloss", "Red only", "Blue only", "Green only", "Red and blue",
-                 "Red and green", "Blue and green"],
-        wSmooth: ["Standard", "Very smooth", "Smooth", "Rough", "Very rough"],
-        wFrameRate: ["Standard", "Very fast", "Fast", "Slow", "Very slow"],
-        wDecay: ["Standard", "Very strong", "Strong", "Weak", "Very weak"],
-        eBPS: ["Standard", "Very many", "Many", "Few", "Very few"],
-      },
-    },
-    ja: {
-      settings: "設定", gloss: "つや", smooth: "滑らかさ", speed: "速さ", force: "勢い",
-      drops: "出現数", where: "出現位置", random: "ランダム", center: "センター",
-      corner: "コーナー", background: "背景画像", beach: "テクノビーチ", marine: "テクノマリン",
-      picture: "画像選択", choose: "画像を選ぶ…", color: "単色塗りつぶし",
-      close: "閉じる", again: "もう一度表示する",
-      hint: "水面をクリック、ドラッグ、タッチすると波紋ができます。F キーで全画面表示。画像ファイルをページにドロップすることもできます。",
-      bad: "この画像は読み込めません。エラー画像を表示しています。",
-      noStorage: "このブラウザーではこのページの設定を保存できません。",
-      tooBig: "画像は表示していますが、大きすぎるため次回用には保存できません。",
-      lists: {
-        wLight: ["(標準)", "つやなし", "赤成分のみつや出し", "青成分のみつや出し", "緑成分のみつや出し",
-                 "赤と青成分のみつや出し", "赤と緑成分のみつや出し", "青と緑成分のみつや出し"],
-        wSmooth: ["(標準)", "とても滑らかに", "滑らかに", "荒く", "とても荒く"],
-        wFrameRate: ["(標準)", "とても早く", "早く", "遅く", "とても遅く"],
-        wDecay: ["(標準)", "とても勢いがある", "勢いがある", "勢いがない", "とても勢いがない"],
-        eBPS: ["(標準)", "とても多く出現する", "多く出現する", "あまり出現しない", "ほとんど出現しない"],
-      },
-    },
-  };
   const language = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
   const lang = /^ja\b/i.test(language) ? "ja" : "en";
-  const T = TEXTS[lang];
+  // The program's own texts (texts.js, made from the message catalogues): the dialog's labels
+  // and lists, and a few of the page's own.
+  const TABLE = WAVELLE_TEXTS[lang];
+  // The items of each list, as the dialog has them.
+  const LIST_TEXTS = {
+    wLight: ["Standard", "GlossNone", "GlossRed", "GlossBlue", "GlossGreen", "GlossRedBlue",
+             "GlossRedGreen", "GlossBlueGreen"],
+    wSmooth: ["Standard", "SmoothVery", "Smooth", "Rough", "RoughVery"],
+    wFrameRate: ["Standard", "FastVery", "Fast", "Slow", "SlowVery"],
+    wDecay: ["Standard", "StrongVery", "Strong", "Weak", "WeakVery"],
+    eBPS: ["Standard", "DropsManyVery", "DropsMany", "DropsFew", "DropsFewVery"],
+  };
   document.documentElement.lang = lang;
 
   const params = new URLSearchParams(location.search);
@@ -75,10 +46,15 @@
   let rafId = 0;
   let present = null;
 
-  function text(key) { return T[key]; }
+  // A text as the page shows it: a dialog's label without its mnemonic ("(&G)", "Sp&eed", "&&" is
+  // "&") or its closing colon, and without the spaces that pad a caption.
+  function text(name) {
+    return String(TABLE[name] || "").replace(/\([&_][^)]\)/g, "").replace(/&(&?)/g, "$1")
+      .replace(/[:：]\s*$/, "").trim();
+  }
   for (const el of document.querySelectorAll("[data-text]")) el.textContent = text(el.dataset.text);
-  openButton.textContent = "⚙ " + text("settings");
-  openButton.title = text("settings");
+  openButton.textContent = "⚙ " + text("PageSettingsButton");
+  openButton.title = text("PageSettingsButton");
 
   // ---- Presentation -------------------------------------------------------------------
   function make2dPresenter() {
@@ -203,11 +179,11 @@
   function buildLists() {
     for (const name of LISTS) {
       const select = form.elements[name];
-      const count = Math.min(T.lists[name].length, api.settingMax(name) + 1);
-      T.lists[name].slice(0, count).forEach(function (label, i) {
+      const count = Math.min(LIST_TEXTS[name].length, api.settingMax(name) + 1);
+      LIST_TEXTS[name].slice(0, count).forEach(function (item, i) {
         const o = document.createElement("option");
         o.value = String(i);
-        o.textContent = label;
+        o.textContent = text(item);
         select.appendChild(o);
       });
     }
@@ -240,7 +216,7 @@
   }
 
   function showState() {
-    statusLine.textContent = api.engineState() === 2 ? text("bad") : "";
+    statusLine.textContent = api.engineState() === 2 ? text("PageBadPicture") : "";
   }
 
   // Applied at once: the record takes the change, is stored, and the water starts again with it.
@@ -320,7 +296,7 @@
       } catch (e) {
         try { localStorage.removeItem(PICTURE_KEY); } catch (e2) { /* no storage */ }
       }
-      if (!kept && api.engineState() !== 2) statusLine.textContent = text("tooBig");
+      if (!kept && api.engineState() !== 2) statusLine.textContent = text("PageTooBig");
     };
     reader.readAsArrayBuffer(file);
   }

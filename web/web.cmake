@@ -26,6 +26,15 @@ foreach(f IN LISTS page_files)
                      DEPENDS "${f}" VERBATIM)
   list(APPEND page_outputs "${web_out}/${name}")
 endforeach()
+# The page's texts are the program's: the same catalogues, made into a script beside it.
+add_custom_command(OUTPUT "${web_out}/texts.js"
+                   COMMAND ${CMAKE_COMMAND} -DJA=${CMAKE_SOURCE_DIR}/po/ja.po
+                           -DEN=${CMAKE_SOURCE_DIR}/po/en.po -DJS=${web_out}/texts.js
+                           -P "${CMAKE_SOURCE_DIR}/cmake/text_table.cmake"
+                   DEPENDS "${CMAKE_SOURCE_DIR}/cmake/text_table.cmake" "${CMAKE_SOURCE_DIR}/po/ja.po"
+                           "${CMAKE_SOURCE_DIR}/po/en.po"
+                   COMMENT "Making the page's texts from po/ja.po and po/en.po" VERBATIM)
+list(APPEND page_outputs "${web_out}/texts.js")
 # The program's icon is the page's too.
 add_custom_command(OUTPUT "${web_out}/favicon.ico"
                    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/res/wavelle.ico" "${web_out}/favicon.ico"

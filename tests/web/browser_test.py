@@ -537,13 +537,13 @@ def check_language(s, c):
     s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="ja-JP")
     s.open()
     ja = s.dt.evaluate("[document.documentElement.lang,"
-                       " document.querySelector('[data-text=gloss]').textContent,"
+                       " document.querySelector('[data-text=GlossLabel]').textContent,"
                        " document.querySelector('select[name=wLight]').options[0].textContent]")
     c.expect("a Japanese browser gets the panel in Japanese", ja == ["ja", "つや", "(標準)"], ja)
     s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="en-GB")
     s.open()
     en = s.dt.evaluate("[document.documentElement.lang,"
-                       " document.querySelector('[data-text=gloss]').textContent]")
+                       " document.querySelector('[data-text=GlossLabel]').textContent]")
     c.expect("any other browser gets it in English", en == ["en", "Gloss"], en)
 
 
