@@ -2,7 +2,7 @@
 """The browser edition in headless Chromium, driven through the DevTools protocol.
 
     python3 tests/web/browser_test.py --page build/web/web --native build/linux-asan/src/wavelle
-        [--screenshot docs/web.png] [--measure]
+        [--screenshot docs/web.png [--language ja-JP]] [--measure]
 
 Serves the built page on a free local port, starts Chromium with a new empty profile, and checks
 what a visitor would see and do: the page loads without a console error, the water moves over
@@ -532,19 +532,43 @@ def check_full_screen(s, c):
     c.expect("f toggles full screen", on and off, f"on {on}, off {off}")
 
 
+# Every text the panel shows, in the order of the page: the labels and captions, the opening
+# button, and each list's items.
+PANEL_TEXTS = ("[...document.querySelectorAll('[data-text]')].map(e => e.textContent)"
+               ".concat([document.getElementById('open-panel').textContent],"
+               " [...document.querySelectorAll('#panel option')].map(o => o.textContent))")
+
+
 def check_language(s, c):
     ua = s.dt.call("Browser.getVersion")["userAgent"]
+    shown = {}
+    for accept, lang in (("ja-JP", "ja"), ("en-GB", "en"), ("de-DE", "en")):
+        s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage=accept)
+        s.open()
+        s.dt.wait_for("document.querySelectorAll('#panel option').length > 0", 10)
+        texts = s.dt.evaluate(PANEL_TEXTS)
+        page_lang = s.dt.evaluate("document.documentElement.lang")
+        # The dialog's labels without their mnemonics and colons, no caption's padding.
+        bare = [t for t in texts if not t.strip() or "&" in t or t != t.strip()
+                or t.endswith((":", "："))]
+        c.expect(f"{accept}: the page in {lang}, every text shown plainly",
+                 page_lang == lang and not bare, f"lang {page_lang}, {bare}")
+        shown[accept] = texts
+    gloss = "document.querySelector('[data-text=GlossLabel]').textContent"
+    first = "document.querySelector('select[name=wLight]').options[0].textContent"
+    center = "document.querySelector('[data-text=CenterBox]').textContent"
     s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="ja-JP")
     s.open()
-    ja = s.dt.evaluate("[document.documentElement.lang,"
-                       " document.querySelector('[data-text=GlossLabel]').textContent,"
-                       " document.querySelector('select[name=wLight]').options[0].textContent]")
-    c.expect("a Japanese browser gets the panel in Japanese", ja == ["ja", "つや", "(標準)"], ja)
+    ja = s.dt.evaluate(f"[{gloss}, {first}, {center}]")
+    c.expect("a Japanese browser gets the panel in Japanese", ja == ["つや", "(標準)", "センター"],
+             ja)
     s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage="en-GB")
     s.open()
-    en = s.dt.evaluate("[document.documentElement.lang,"
-                       " document.querySelector('[data-text=GlossLabel]').textContent]")
-    c.expect("any other browser gets it in English", en == ["en", "Gloss"], en)
+    en = s.dt.evaluate(f"[{gloss}, {first}, {center}]")
+    c.expect("any other browser gets it in English", en == ["Gloss", "(Standard)", "In the centre"],
+             en)
+    c.expect("the English and the German browser read the same texts",
+             shown["en-GB"] == shown["de-DE"] and shown["en-GB"] != shown["ja-JP"])
 
 
 def check_wallpaper(s, c):
@@ -574,7 +598,9 @@ def check_wallpaper(s, c):
              f"hidden {hidden}, paused {paused}, shown {shown}, frames again {again}")
 
 
-def screenshot(s, out):
+def screenshot(s, out, language):
+    ua = s.dt.call("Browser.getVersion")["userAgent"]
+    s.dt.call("Emulation.setUserAgentOverride", userAgent=ua, acceptLanguage=language)
     s.open()
     s.dt.evaluate("document.getElementById('open-panel').click()")
     time.sleep(2.0)
@@ -632,6 +658,8 @@ def main():
     ap.add_argument("--page", required=True, help="the built page's folder")
     ap.add_argument("--native", help="the native program, for the snapshot comparison")
     ap.add_argument("--screenshot", help="write a picture of the page with its panel open")
+    ap.add_argument("--language", default="en-GB",
+                    help="the browser's language for --screenshot (ja-JP: the Japanese page)")
     ap.add_argument("--measure", action="store_true", help="page weight and frame timing")
     args = ap.parse_args()
 
@@ -643,7 +671,7 @@ def main():
     if args.screenshot:
         s = Session(base, size=(1000, 760))
         try:
-            screenshot(s, args.screenshot)
+            screenshot(s, args.screenshot, args.language)
         finally:
             s.close()
         return 0
