@@ -1,6 +1,7 @@
 // The Linux program's command line: its own options (--window, --root, --window-id, --snapshot,
 // the settings for one run, --help, --version) and the Windows-style mode words (/s, /p 1234 …)
-// that remain. A pure function of the arguments: it reads no environment and touches nothing.
+// that remain. A function of the arguments alone (and of the language its messages are written
+// in, text/texts.h): it touches nothing.
 #pragma once
 
 #include <cstdint>
