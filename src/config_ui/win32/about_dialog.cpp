@@ -5,7 +5,7 @@
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
-CAboutDialog::CAboutDialog(winui::CWnd* parent)
+CAboutDialog::CAboutDialog(winui::CUiWnd* parent)
     : winui::CDialog(config_ids::kAboutDialog, parent, config_ids::TemplateLanguage()) {}
 
 void CAboutDialog::DoDataExchange(winui::CDataExchange* dx) {

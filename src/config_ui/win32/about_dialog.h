@@ -9,7 +9,7 @@
 
 class CAboutDialog : public winui::CDialog {
 public:
-    explicit CAboutDialog(winui::CWnd* parent = nullptr);
+    explicit CAboutDialog(winui::CUiWnd* parent = nullptr);
     winui::CFont boldFont;
     winui::CStatic version;  // 1012
     winui::CStatic runTime;  // 1020

@@ -2,7 +2,8 @@
 
 #include <string>
 
-const winui::CRuntimeClass CFlexButton::classCFlexButton = {"CFlexButton", &winui::CWnd::classCWnd};
+const winui::CRuntimeClass CFlexButton::classCFlexButton = {"CFlexButton",
+                                                            &winui::CUiWnd::classCUiWnd};
 
 namespace {
 
@@ -79,7 +80,7 @@ void CFlexButton::UncheckGroup() {
     for (int steps = 0; steps < 4096; ++steps) {
         item = ::GetNextDlgGroupItem(parent, item, FALSE);
         if (item == nullptr || item == m_hWnd) break;
-        winui::CWnd* wnd = FromHandlePermanent(item);
+        winui::CUiWnd* wnd = FromHandlePermanent(item);
         if (wnd == nullptr || !wnd->IsKindOf(&classCFlexButton)) continue;
         auto* button = static_cast<CFlexButton*>(wnd);
         if ((button->kind == kCheck || button->kind == kRadio) && button->checked == 1) {
@@ -294,7 +295,7 @@ LRESULT CFlexButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate();
             return 0;
         default:
-            return winui::CWnd::WindowProc(message, wParam, lParam);
+            return winui::CUiWnd::WindowProc(message, wParam, lParam);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "platform/win32/ui_gdi.h"
 #include "platform/win32/ui_wnd.h"
 
-class CFlexButton : public winui::CWnd {
+class CFlexButton : public winui::CUiWnd {
 public:
     static const winui::CRuntimeClass classCFlexButton;
     const winui::CRuntimeClass* GetRuntimeClass() const override { return &classCFlexButton; }

@@ -6,7 +6,7 @@ namespace winui {
 
 namespace {
 
-TOOLINFOW ToolInfo(CWnd* wnd, UINT_PTR id) {
+TOOLINFOW ToolInfo(CUiWnd* wnd, UINT_PTR id) {
     TOOLINFOW ti{};
     ti.cbSize = TTTOOLINFOW_V2_SIZE;
     ti.hwnd = wnd != nullptr ? wnd->m_hWnd : nullptr;
@@ -55,7 +55,7 @@ CToolTipCtrl::~CToolTipCtrl() {
     Destroy();
 }
 
-bool CToolTipCtrl::Create(CWnd* owner, DWORD style) {
+bool CToolTipCtrl::Create(CUiWnd* owner, DWORD style) {
     if (m_hWnd != nullptr) return false;
     HWND hwnd = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -65,7 +65,7 @@ bool CToolTipCtrl::Create(CWnd* owner, DWORD style) {
     return SubclassWindow(hwnd);
 }
 
-bool CToolTipCtrl::AddTool(CWnd* wnd, const std::wstring& text, const RECT& rect, UINT_PTR id) {
+bool CToolTipCtrl::AddTool(CUiWnd* wnd, const std::wstring& text, const RECT& rect, UINT_PTR id) {
     TOOLINFOW ti = ToolInfo(wnd, id);
     ti.uFlags = 0;
     ti.rect = rect;
@@ -74,14 +74,14 @@ bool CToolTipCtrl::AddTool(CWnd* wnd, const std::wstring& text, const RECT& rect
     return SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
 }
 
-void CToolTipCtrl::UpdateTipText(const std::wstring& text, CWnd* wnd, UINT_PTR id) {
+void CToolTipCtrl::UpdateTipText(const std::wstring& text, CUiWnd* wnd, UINT_PTR id) {
     TOOLINFOW ti = ToolInfo(wnd, id);
     std::wstring copy = text;
     ti.lpszText = &copy[0];
     SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-std::wstring CToolTipCtrl::GetText(CWnd* wnd, UINT_PTR id) const {
+std::wstring CToolTipCtrl::GetText(CUiWnd* wnd, UINT_PTR id) const {
     // The request has no length: a buffer as large as any tip text the dialog sets.
     std::vector<wchar_t> text(1024, L'\0');
     TOOLINFOW ti = ToolInfo(wnd, id);

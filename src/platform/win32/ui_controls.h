@@ -9,15 +9,15 @@
 
 namespace winui {
 
-class CStatic : public CWnd {};
+class CStatic : public CUiWnd {};
 
-class CButton : public CWnd {
+class CButton : public CUiWnd {
 public:
     int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
     void SetCheck(int state) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(state)); }
 };
 
-class CComboBox : public CWnd {
+class CComboBox : public CUiWnd {
 public:
     int AddString(const std::wstring& text);
     int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
@@ -26,7 +26,7 @@ public:
     std::wstring GetLBText(int index) const;
 };
 
-class CTabCtrl : public CWnd {
+class CTabCtrl : public CUiWnd {
 public:
     int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
@@ -38,14 +38,14 @@ public:
     void SetItemSize(int width, int height);
 };
 
-class CToolTipCtrl : public CWnd {
+class CToolTipCtrl : public CUiWnd {
 public:
     ~CToolTipCtrl() override;
     // Makes the tooltip window owned by `owner`.
-    bool Create(CWnd* owner, DWORD style = 0);
-    bool AddTool(CWnd* wnd, const std::wstring& text, const RECT& rect, UINT_PTR id);
-    void UpdateTipText(const std::wstring& text, CWnd* wnd, UINT_PTR id);
-    std::wstring GetText(CWnd* wnd, UINT_PTR id) const;
+    bool Create(CUiWnd* owner, DWORD style = 0);
+    bool AddTool(CUiWnd* wnd, const std::wstring& text, const RECT& rect, UINT_PTR id);
+    void UpdateTipText(const std::wstring& text, CUiWnd* wnd, UINT_PTR id);
+    std::wstring GetText(CUiWnd* wnd, UINT_PTR id) const;
     void RelayEvent(MSG* msg);
     void Destroy();
 };

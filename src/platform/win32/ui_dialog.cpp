@@ -49,7 +49,7 @@ HINSTANCE ResourceModule() {
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT, WPARAM, LPARAM) {
     // The object takes over the window at its first message; from then on the messages reach
     // it through the subclassing and only come here as the dialog manager's default (FALSE).
-    if (CWnd::FromHandlePermanent(hwnd) == nullptr && creating != nullptr) {
+    if (CUiWnd::FromHandlePermanent(hwnd) == nullptr && creating != nullptr) {
         CDialog* dialog = creating;
         creating = nullptr;
         dialog->AttachSubclassed(hwnd);
@@ -57,12 +57,12 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT, WPARAM, LPARAM) {
     return FALSE;
 }
 
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+void DDX_Control(CDataExchange* dx, int id, CUiWnd& control) {
     if (dx == nullptr || dx->dialog == nullptr || control.m_hWnd != nullptr) return;
     control.SubclassDlgItem(id, dx->dialog);
 }
 
-CDialog::CDialog(int templateId, CWnd* parent, LANGID language)
+CDialog::CDialog(int templateId, CUiWnd* parent, LANGID language)
     : templateId_(templateId), language_(language), parent_(parent) {}
 
 CDialog::~CDialog() {
@@ -88,7 +88,7 @@ bool CDialog::MakeWindow(HWND parent) {
     return m_hWnd == hwnd;
 }
 
-bool CDialog::Create(int templateId, CWnd* parent) {
+bool CDialog::Create(int templateId, CUiWnd* parent) {
     templateId_ = templateId;
     parent_ = parent;
     return MakeWindow(parent != nullptr ? parent->m_hWnd : nullptr);
@@ -114,7 +114,7 @@ INT_PTR CDialog::DoModal() {
         if (got < 0) break;
         bool taken = false;
         for (HWND h = msg.hwnd; h != nullptr && !taken; h = ::GetParent(h)) {
-            CWnd* wnd = FromHandlePermanent(h);
+            CUiWnd* wnd = FromHandlePermanent(h);
             if (wnd != nullptr && wnd->PreTranslateMessage(&msg)) taken = true;
             if (h == m_hWnd) break;
         }
@@ -165,7 +165,7 @@ bool CDialog::UpdateData(bool saveAndValidate) {
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return OnInitDialog();
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CUiWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {

@@ -19,19 +19,19 @@ struct CDataExchange {
 };
 
 // Binds control `id` of the dialog to `control` (subclassing it) the first time.
-void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+void DDX_Control(CDataExchange* dx, int id, CUiWnd& control);
 
-class CDialog : public CWnd {
+class CDialog : public CUiWnd {
 public:
     // `language` (a LANGID) picks the template of that language; 0, or a language the template
     // does not exist in, takes the one the system's resource lookup finds.
-    explicit CDialog(int templateId, CWnd* parent = nullptr, LANGID language = 0);
+    explicit CDialog(int templateId, CUiWnd* parent = nullptr, LANGID language = 0);
     ~CDialog() override;
 
     // Runs the dialog modally; its result (IDOK, IDCANCEL, ...), -1 when it could not be made.
     INT_PTR DoModal();
     // Makes the dialog as a modeless window (a child when the template says so) of `parent`.
-    bool Create(int templateId, CWnd* parent);
+    bool Create(int templateId, CUiWnd* parent);
     // Ends a modal dialog with `result`.
     void EndDialog(INT_PTR result);
     int TemplateId() const { return templateId_; }
@@ -51,7 +51,7 @@ protected:
 private:
     int templateId_;
     LANGID language_;
-    CWnd* parent_;
+    CUiWnd* parent_;
     bool inModalLoop_ = false;
     INT_PTR result_ = -1;
     bool MakeWindow(HWND parent);

@@ -25,7 +25,7 @@ void CDC::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
     FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : hwnd_(wnd->m_hWnd) {
+CPaintDC::CPaintDC(CUiWnd* wnd) : hwnd_(wnd->m_hWnd) {
     m_hDC = ::BeginPaint(hwnd_, &m_ps);
 }
 

@@ -7,7 +7,7 @@
 
 namespace winui {
 
-class CWnd;
+class CUiWnd;
 
 class CDC {
 public:
@@ -28,7 +28,7 @@ public:
 
 class CPaintDC : public CDC {
 public:
-    explicit CPaintDC(CWnd* wnd);
+    explicit CPaintDC(CUiWnd* wnd);
     ~CPaintDC() override;
     PAINTSTRUCT m_ps{};
 

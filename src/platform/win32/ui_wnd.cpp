@@ -7,14 +7,14 @@ namespace winui {
 namespace {
 
 // The objects attached to windows. One user-interface thread: no locking.
-std::unordered_map<HWND, CWnd*>& Attached() {
-    static std::unordered_map<HWND, CWnd*> map;
+std::unordered_map<HWND, CUiWnd*>& Attached() {
+    static std::unordered_map<HWND, CUiWnd*> map;
     return map;
 }
 
 }  // namespace
 
-const CRuntimeClass CWnd::classCWnd = {"CWnd", nullptr};
+const CRuntimeClass CUiWnd::classCUiWnd = {"CUiWnd", nullptr};
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
     for (const CRuntimeClass* c = this; c != nullptr; c = c->baseClass) {
@@ -24,7 +24,7 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 }
 
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    CUiWnd* wnd = CUiWnd::FromHandlePermanent(hwnd);
     if (wnd == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
     return wnd->Dispatch(message, wParam, lParam);
 }
@@ -51,24 +51,24 @@ HWND NotifyingControl(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-CWnd::~CWnd() {
+CUiWnd::~CUiWnd() {
     if (m_hWnd != nullptr) UnsubclassWindow();
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
+CUiWnd* CUiWnd::FromHandlePermanent(HWND hwnd) {
     if (hwnd == nullptr) return nullptr;
     auto found = Attached().find(hwnd);
     return found != Attached().end() ? found->second : nullptr;
 }
 
-void CWnd::AttachSubclassed(HWND hwnd) {
+void CUiWnd::AttachSubclassed(HWND hwnd) {
     m_hWnd = hwnd;
     Attached()[hwnd] = this;
     oldProc_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
 
-bool CWnd::SubclassWindow(HWND hwnd) {
+bool CUiWnd::SubclassWindow(HWND hwnd) {
     if (m_hWnd != nullptr || hwnd == nullptr || !::IsWindow(hwnd)) return false;
     if (FromHandlePermanent(hwnd) != nullptr) return false;
     m_hWnd = hwnd;
@@ -77,11 +77,11 @@ bool CWnd::SubclassWindow(HWND hwnd) {
     return oldProc_ != nullptr;
 }
 
-bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
+bool CUiWnd::SubclassDlgItem(int id, CUiWnd* parent) {
     return parent != nullptr && SubclassWindow(parent->GetDlgItem(id));
 }
 
-HWND CWnd::UnsubclassWindow() {
+HWND CUiWnd::UnsubclassWindow() {
     HWND hwnd = m_hWnd;
     if (hwnd == nullptr) return nullptr;
     if (oldProc_ != nullptr && ::IsWindow(hwnd)) {
@@ -91,13 +91,13 @@ HWND CWnd::UnsubclassWindow() {
     return hwnd;
 }
 
-void CWnd::Detach() {
+void CUiWnd::Detach() {
     if (m_hWnd != nullptr) Attached().erase(m_hWnd);
     m_hWnd = nullptr;
     oldProc_ = nullptr;
 }
 
-LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CUiWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg{};
     msg.hwnd = m_hWnd;
     msg.message = message;
@@ -114,7 +114,7 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-LRESULT CWnd::Default() {
+LRESULT CUiWnd::Default() {
     if (current_ == nullptr || m_hWnd == nullptr) return 0;
     if (oldProc_ == nullptr) {
         return ::DefWindowProcW(m_hWnd, current_->message, current_->wParam, current_->lParam);
@@ -123,9 +123,9 @@ LRESULT CWnd::Default() {
                              current_->lParam);
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CUiWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    CWnd* child = FromHandlePermanent(NotifyingControl(message, wParam, lParam));
+    CUiWnd* child = FromHandlePermanent(NotifyingControl(message, wParam, lParam));
     if (child != nullptr && child != this &&
         child->OnChildNotify(message, wParam, lParam, &result)) {
         return result;
@@ -143,31 +143,31 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return Default();
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) {
+BOOL CUiWnd::PreTranslateMessage(MSG*) {
     return FALSE;
 }
 
-bool CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
+bool CUiWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
     return false;
 }
 
-bool CWnd::OnCommand(WPARAM, LPARAM) {
+bool CUiWnd::OnCommand(WPARAM, LPARAM) {
     return false;
 }
 
-bool CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) {
+bool CUiWnd::OnNotify(WPARAM, LPARAM, LRESULT*) {
     return false;
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+LRESULT CUiWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+BOOL CUiWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
-std::wstring CWnd::GetWindowText() const {
+std::wstring CUiWnd::GetWindowText() const {
     const int length = ::GetWindowTextLengthW(m_hWnd);
     if (length <= 0) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -176,26 +176,26 @@ std::wstring CWnd::GetWindowText() const {
     return text;
 }
 
-void CWnd::SetWindowText(const std::wstring& text) {
+void CUiWnd::SetWindowText(const std::wstring& text) {
     ::SetWindowTextW(m_hWnd, text.c_str());
 }
 
-void CWnd::ModifyStyle(DWORD remove, DWORD add) {
+void CUiWnd::ModifyStyle(DWORD remove, DWORD add) {
     const DWORD style = GetStyle();
     const DWORD changed = (style & ~remove) | add;
     if (changed != style) ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(changed));
 }
 
-void CWnd::RedrawNow() {
+void CUiWnd::RedrawNow() {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     ::UpdateWindow(m_hWnd);
 }
 
-HFONT CWnd::GetFont() const {
+HFONT CUiWnd::GetFont() const {
     return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
 }
 
-void CWnd::SetFont(HFONT font, BOOL redraw) {
+void CUiWnd::SetFont(HFONT font, BOOL redraw) {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
 

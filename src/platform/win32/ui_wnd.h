@@ -1,6 +1,7 @@
-// The Win32 dialog layer's window class: a window object over an HWND that it either subclasses
-// (a control of a dialog template, bound by data exchange) or that a dialog made. Messages reach
-// WindowProc; what a handler does not take goes on to the window's own procedure (Default).
+// The Win32 dialog layer's window class, CUiWnd: a window object over an HWND that it either
+// subclasses (a control of a dialog template, bound by data exchange) or that a dialog made.
+// Messages reach WindowProc; what a handler does not take goes on to the window's own procedure
+// (Default). (The saver's own windows are plat::CWnd, platform/window.h, on every platform.)
 // A parent hands its controls' notifications back to the control objects first (reflection):
 // WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and the WM_CTLCOLOR* requests go to OnChildNotify of the
 // control they come from, and the parent only sees what the control did not take.
@@ -20,24 +21,24 @@ struct CRuntimeClass {
     bool IsDerivedFrom(const CRuntimeClass* base) const;
 };
 
-class CWnd {
+class CUiWnd {
 public:
-    CWnd() = default;
-    virtual ~CWnd();
-    CWnd(const CWnd&) = delete;
-    CWnd& operator=(const CWnd&) = delete;
+    CUiWnd() = default;
+    virtual ~CUiWnd();
+    CUiWnd(const CUiWnd&) = delete;
+    CUiWnd& operator=(const CUiWnd&) = delete;
 
-    static const CRuntimeClass classCWnd;
-    virtual const CRuntimeClass* GetRuntimeClass() const { return &classCWnd; }
+    static const CRuntimeClass classCUiWnd;
+    virtual const CRuntimeClass* GetRuntimeClass() const { return &classCUiWnd; }
     bool IsKindOf(const CRuntimeClass* rtc) const { return GetRuntimeClass()->IsDerivedFrom(rtc); }
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The object of `hwnd` when one of ours is attached to it, else null.
-    static CWnd* FromHandlePermanent(HWND hwnd);
+    static CUiWnd* FromHandlePermanent(HWND hwnd);
 
     // Takes over an existing window: PreSubclassWindow, then its messages come here.
     bool SubclassWindow(HWND hwnd);
-    bool SubclassDlgItem(int id, CWnd* parent);
+    bool SubclassDlgItem(int id, CUiWnd* parent);
     // Gives the window its own procedure back and forgets it.
     HWND UnsubclassWindow();
 
