@@ -4,15 +4,15 @@
 //
 //   wavelle_soak [FRAMES] [SEED]        FRAMES default 1000000, SEED default 14
 //
-// One saver run lasts up to 10,000 frames, each run with a new random settings record (choice
-// indexes and kinds also out of range, pictures that exist and one that does not). Every frame
-// is the real one: the task pass (engine start, drop emitter, render), the layers and the
-// present. At random frames the display is lost (the soft display's loss switch) and the
-// restore path runs; two frames later the background must be back exactly as it was drawn and
-// the screen must show no restored-surface filler. At random frames an input message reaches the
-// saver window: the ones the exit rules ignore must leave the run going, the others must end it
-// at once. Each run ends with the settings saved into an in-memory store, whose "TotalTime" must
-// grow by the run's engine time and, over the soak, cross 2^32.
+// One saver run lasts up to 10,000 frames, each run with a new random settings record (every
+// value of the settings table, choices and flags also out of range, pictures that exist and one
+// that does not). Every frame is the real one: the task pass (engine start, drop emitter,
+// render), the layers and the present. At random frames the display is lost (the soft display's
+// loss switch) and the restore path runs; two frames later the background must be back exactly as
+// it was drawn and the screen must show no restored-surface filler. At random frames an input
+// message reaches the saver window: the ones the exit rules ignore must leave the run going, the
+// others must end it at once. Each run ends with the settings saved into an in-memory store, whose
+// "TotalTime" must grow by the run's engine time and, over the soak, cross 2^32.
 //
 // Prints its figures and exits 0, or 1 at the first failed check. Built with the sanitizers
 // (linux-asan), which report leaks at exit; scripts/soak.sh runs it.
@@ -140,27 +140,36 @@ private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
 
-    // A settings record as a damaged or hand-edited store may hold it.
+    // A settings record as a damaged or hand-edited store may hold it: every stored value of the
+    // settings table, a choice also up to two past either end of its range, a flag also negative
+    // or above 1, any 32 bits for a colour, and for a text a picture that exists, one that does
+    // not, or nothing. The run's total is the soak's own.
     void StoreRandomSettings() {
-        auto& ints = profile_->ints;
-        ints["wLight"] = Pick(-2, 10);
-        ints["wFrameRate"] = Pick(-2, 6);
-        ints["wSmooth"] = Pick(-2, 6);
-        ints["wDecay"] = Pick(-2, 6);
-        ints["eBPS"] = Pick(-2, 6);
-        ints["eRandom"] = Pick(-1, 2);
-        ints["eCenter"] = Pick(-1, 2);
-        ints["eCorner"] = Pick(-1, 2);
-        ints["bkType"] = Pick(-1, 5);
-        ints["bkColor"] = static_cast<std::int32_t>(random_());
-        static const char* const pictures[] = {
+        static const char* const texts[] = {
             WAVELLE_SOURCE_DIR "/tests/image/fixtures/bmp24.bmp",
             WAVELLE_SOURCE_DIR "/tests/image/fixtures/jpeg_progressive.jpg",
             WAVELLE_SOURCE_DIR "/tests/image/fixtures/gif_interlaced.gif",
             "/nonexistent/picture.bmp",
             "",
         };
-        profile_->strings["bkImagePath"] = pictures[Pick(0, 4)];
+        for (const SettingRow& row : kSettingRows) {
+            switch (row.kind) {
+                case SettingKind::kChoice:
+                    profile_->ints[row.name] = Pick(row.lo - 2, row.hi + 2);
+                    break;
+                case SettingKind::kFlag:
+                    profile_->ints[row.name] = Pick(-1, 2);
+                    break;
+                case SettingKind::kColour:
+                    profile_->ints[row.name] = static_cast<std::int32_t>(random_());
+                    break;
+                case SettingKind::kText:
+                    profile_->strings[row.name] = texts[Pick(0, 4)];
+                    break;
+                case SettingKind::kCounter:
+                    break;
+            }
+        }
     }
 
     void Pump() {
@@ -323,13 +332,16 @@ private:
                              " ms stored as " + std::to_string(total));
         }
         if (total < totalBefore) wrapped_ = true;
-        static const char* const choices[] = {"wLight", "wFrameRate", "wSmooth", "wDecay", "eBPS"};
-        static const int limits[] = {7, 4, 4, 4, 4};
-        for (int i = 0; i < 5; ++i) {
-            const int v = profile_->ints[choices[i]];
-            if (v < 0 || v > limits[i]) {
-                Fail(frame_,
-                     std::string(choices[i]) + " stored out of range: " + std::to_string(v));
+        // The choices the engine's start reads put back into their range, so that they are
+        // saved in it.
+        using R = SaverSettingsRecord;
+        for (std::int32_t R::*field :
+             {&R::wLight, &R::wFrameRate, &R::wSmooth, &R::wDecay, &R::eBPS, &R::wQuality}) {
+            const SettingRow& row = *SettingRowOf(field);
+            if (field == &R::wQuality && engineStart == 0) continue;  // read once the water is up
+            const int v = profile_->ints[row.name];
+            if (v < row.lo || v > row.hi) {
+                Fail(frame_, std::string(row.name) + " stored out of range: " + std::to_string(v));
             }
         }
         if (backend_.LiveSurfaces() != 0 || backend_.LiveDisplays() != 0 ||
