@@ -242,3 +242,17 @@ bool DibImage::LoadJpegData(const void* data, std::size_t size) {
 bool DibImage::LoadGif(const char* path) {
     return LoadPicture(*this, path, ReadGifInfo, ReadGifPixels);
 }
+
+bool DibImage::LoadFile(const char* path) {
+    switch (FileTypeOf(path)) {
+        case PictureType::Bmp:
+            return LoadBmp(path);
+        case PictureType::Jpeg:
+            return LoadJpeg(path);
+        case PictureType::Gif:
+            return LoadGif(path);
+        case PictureType::None:
+            break;
+    }
+    return false;
+}

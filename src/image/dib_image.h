@@ -67,6 +67,9 @@ public:
     bool LoadBmp(const char* path);
     bool LoadJpeg(const char* path);
     bool LoadGif(const char* path);
+    // The picture file by its extension (FileTypeOf): false for one that names no picture type
+    // and for a file that cannot be read as the type its extension names.
+    bool LoadFile(const char* path);
     // A JPEG file's bytes held in memory.
     bool LoadJpegData(const void* data, std::size_t size);
 

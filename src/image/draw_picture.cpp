@@ -27,21 +27,7 @@ bool DrawPictureFitted(plat::DrawContext& dc, const std::string& path, int width
                        plat::ColorRef fillColor) {
     if (width <= 0 || height <= 0) return false;
     DibImage picture;
-    bool loaded = false;
-    switch (FileTypeOf(path.c_str())) {
-        case PictureType::Bmp:
-            loaded = picture.LoadBmp(path.c_str());
-            break;
-        case PictureType::Jpeg:
-            loaded = picture.LoadJpeg(path.c_str());
-            break;
-        case PictureType::Gif:
-            loaded = picture.LoadGif(path.c_str());
-            break;
-        case PictureType::None:
-            return false;
-    }
-    if (!loaded) return false;
+    if (!picture.LoadFile(path.c_str())) return false;
     const FittedSize size =
         FitPicture(picture.Width(), picture.Height(), width, height, FitClamp::kKeepOnePixel);
     if (!picture.Resize(size.width, size.height)) return false;

@@ -78,21 +78,7 @@ bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture, pl
 bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& path,
                    plat::ColorRef fill) {
     DibImage picture;
-    bool loaded = false;
-    switch (FileTypeOf(path.c_str())) {
-        case PictureType::Bmp:
-            loaded = picture.LoadBmp(path.c_str());
-            break;
-        case PictureType::Jpeg:
-            loaded = picture.LoadJpeg(path.c_str());
-            break;
-        case PictureType::Gif:
-            loaded = picture.LoadGif(path.c_str());
-            break;
-        case PictureType::None:
-            break;
-    }
-    if (!loaded) {
+    if (!picture.LoadFile(path.c_str())) {
         HdFillBackground(bg, width, height, fill);
         return false;
     }
