@@ -75,6 +75,26 @@ bool HdFitPicture(HdBackground& bg, int width, int height, DibImage& picture, pl
     return true;
 }
 
+namespace {
+
+bool DecodeBuiltIn(int bitmapId, DibImage& picture) {
+    const HdPictureData data = HdBuiltInPicture(bitmapId);
+    return data.data && picture.LoadJpegData(data.data, data.size);
+}
+
+// Fits a copy of `picture`, which stays as it is for the next size.
+bool FitCopy(HdBackground& bg, int width, int height, const DibImage& picture,
+             plat::ColorRef fill) {
+    DibImage copy;
+    if (!copy.CopyFrom(picture.info, picture.bits)) {
+        HdFillBackground(bg, width, height, fill);
+        return false;
+    }
+    return HdFitPicture(bg, width, height, copy, fill);
+}
+
+}  // namespace
+
 bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& path,
                    plat::ColorRef fill) {
     DibImage picture;
@@ -86,9 +106,8 @@ bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& p
 }
 
 bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId) {
-    const HdPictureData data = HdBuiltInPicture(bitmapId);
     DibImage picture;
-    if (!data.data || !picture.LoadJpegData(data.data, data.size)) {
+    if (!DecodeBuiltIn(bitmapId, picture)) {
         HdFillBackground(bg, width, height, 0);
         return false;
     }
@@ -96,25 +115,86 @@ bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId) {
 }
 
 bool HdEngineBackground(HdBackground& bg, int width, int height) {
+    HdEngineBackdrop backdrop;
+    return backdrop.Prepare(bg, width, height);
+}
+
+// The engine's background as decoded, with what it was decoded from.
+struct HdEngineBackdrop::Decoded {
+    // What the engine showed when it was decoded.
+    int state = 0, bitmap = 0, object = -1;
+    std::string path;
+    plat::ColorRef engineFill = 0;
+
+    enum class Kind { Fill, Picture, Object, None } kind = Kind::None;
+    DibImage picture;  // Picture: the engine's own picture; Object: its 320 x 240 surface
+    plat::ColorRef fill = 0;
+
+    bool From(const CRippleEngine& e) const {
+        return e.state == state && e.backgroundBitmap == bitmap && e.backgroundObject == object &&
+               e.backgroundPath == path && e.backgroundFill == engineFill;
+    }
+};
+
+HdEngineBackdrop::HdEngineBackdrop() = default;
+HdEngineBackdrop::~HdEngineBackdrop() = default;
+
+void HdEngineBackdrop::Forget() {
+    decoded_.reset();
+}
+
+bool HdEngineBackdrop::Prepare(HdBackground& bg, int width, int height) {
     const CRippleEngine& e = RippleEngine;
     if (e.state == 0) {
         HdFillBackground(bg, width, height, 0);
         return false;
     }
-    if (e.state != 2) {
-        if (e.backgroundBitmap != 0) {
-            if (HdLoadBuiltIn(bg, width, height, e.backgroundBitmap)) return true;
-        } else if (e.backgroundPath.empty()) {
-            HdFillBackground(bg, width, height, e.backgroundFill);
-            return true;
-        } else if (HdLoadPicture(bg, width, height, e.backgroundPath, e.backgroundFill)) {
-            return true;
+    using Kind = Decoded::Kind;
+    if (decoded_ == nullptr || !decoded_->From(e)) {
+        decoded_ = std::make_unique<Decoded>();
+        Decoded& d = *decoded_;
+        d.state = e.state;
+        d.bitmap = e.backgroundBitmap;
+        d.object = e.backgroundObject;
+        d.path = e.backgroundPath;
+        d.engineFill = e.backgroundFill;
+        if (e.state != 2) {
+            if (e.backgroundBitmap != 0) {
+                if (DecodeBuiltIn(e.backgroundBitmap, d.picture)) d.kind = Kind::Picture;
+            } else if (e.backgroundPath.empty()) {
+                d.kind = Kind::Fill;
+                d.fill = e.backgroundFill;
+            } else if (d.picture.LoadFile(e.backgroundPath.c_str())) {
+                d.kind = Kind::Picture;
+                d.fill = e.backgroundFill;
+            }
         }
+        // Kept at 24 bits, so that each fit copies it without converting it again.
+        if (d.kind == Kind::Picture && !d.picture.ConvertTo24()) d.kind = Kind::None;
     }
-    DibImage picture;
-    if (!ReadObjectPicture(e.backgroundObject, picture)) {
-        HdFillBackground(bg, width, height, 0);
-        return false;
+    Decoded& d = *decoded_;
+    switch (d.kind) {
+        case Kind::Fill:
+            HdFillBackground(bg, width, height, d.fill);
+            return true;
+        case Kind::Picture:
+            if (FitCopy(bg, width, height, d.picture, d.fill)) return true;
+            break;
+        case Kind::Object:
+            return FitCopy(bg, width, height, d.picture, 0);
+        case Kind::None:
+            break;
     }
-    return HdFitPicture(bg, width, height, picture, 0);
+    // Where the engine's own picture cannot be shown, the 320 x 240 one under its standard
+    // water is enlarged.
+    if (d.kind != Kind::Object) {
+        DibImage object;
+        if (!ReadObjectPicture(e.backgroundObject, object)) {
+            HdFillBackground(bg, width, height, 0);
+            return false;
+        }
+        d.picture.Swap(object);
+        d.kind = Kind::Object;
+    }
+    return FitCopy(bg, width, height, d.picture, 0);
 }

@@ -3,6 +3,7 @@
 // bilinearly when smaller, its aspect kept, centred).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/types.h"
@@ -32,6 +33,26 @@ bool HdLoadBuiltIn(HdBackground& bg, int width, int height, int bitmapId);
 // 320 x 240 picture of its background object enlarged (the error picture, a built-in picture
 // without a painting). False when the engine is not ready or its background cannot be read.
 bool HdEngineBackground(HdBackground& bg, int width, int height);
+
+// The same for a presentation whose size changes: the engine's picture is decoded the first
+// time and only fitted again at each new size (decoding a large photograph takes far longer
+// than fitting it). It is decoded again when the engine's background has changed.
+class HdEngineBackdrop {
+public:
+    HdEngineBackdrop();
+    ~HdEngineBackdrop();
+    HdEngineBackdrop(const HdEngineBackdrop&) = delete;
+    HdEngineBackdrop& operator=(const HdEngineBackdrop&) = delete;
+
+    // As HdEngineBackground.
+    bool Prepare(HdBackground& bg, int width, int height);
+    // Lets the decoded picture go.
+    void Forget();
+
+private:
+    struct Decoded;
+    std::unique_ptr<Decoded> decoded_;
+};
 // The BMP, JPEG or GIF file at `path` fitted over `fill`; false, with `bg` the plain fill, when
 // it is of no known kind or cannot be read.
 bool HdLoadPicture(HdBackground& bg, int width, int height, const std::string& path,

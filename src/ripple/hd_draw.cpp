@@ -197,9 +197,10 @@ const HdPath& DispatchedHdPath() {
     return Paths().paths[Paths().count - 1];
 }
 
+// The vector paths read up to sixteen cells past the last row's end.
 HdDrawer::HdDrawer(int width, int height)
-    : offset_(static_cast<size_t>(kHdCellCols) * kHdCellRows),
-      lift_(static_cast<size_t>(kHdCellCols) * kHdCellRows) {
+    : offset_(static_cast<size_t>(kHdCellCols) * kHdCellRows + 16),
+      lift_(static_cast<size_t>(kHdCellCols) * kHdCellRows + 16) {
     Resize(width, height);
 }
 

@@ -27,37 +27,115 @@ HD_AVX2 inline __m256i Pairs(const std::int32_t* table, __m256i c, int c0, bool 
     return _mm256_i32gather_epi32(table, c, 4);
 }
 
-// A 16-bit value in each 32-bit lane, copied into both halves of the lane.
-HD_AVX2 inline __m256i Twice(__m256i v) {
-    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
-    return _mm256_or_si256(low, _mm256_slli_epi32(low, 16));
+// The low 16 bits of lanes 0, 1 (4, 5) each copied into four words: per pixel, one value for
+// each of its channels, in the order the low byte unpacks give the pixels.
+HD_AVX2 inline __m256i SpreadLow(__m256i v) {
+    const __m256i order = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
+                                           1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    return _mm256_shuffle_epi8(v, order);
+}
+// The same for lanes 2, 3 (6, 7), the order of the high byte unpacks.
+HD_AVX2 inline __m256i SpreadHigh(__m256i v) {
+    const __m256i order = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                           8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    return _mm256_shuffle_epi8(v, order);
 }
 
-// The lanes 0..3 (or 4..7) of `twice` each spread over the 64 bits of its pixel's four
-// channels.
-HD_AVX2 inline __m256i Spread(__m128i twice) {
-    const __m256i wide = _mm256_cvtepu32_epi64(twice);
-    return _mm256_or_si256(wide, _mm256_slli_epi64(wide, 32));
+// The pixels `span` (each 0..7) after `s`.
+HD_AVX2 inline __m256i Pick(const int* s, __m256i span) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                                       span);
 }
 
-// Four pixels' 16-bit channels (lanes in 64-bit parts) blended from the pixel pairs `top` and
-// `bottom` (each a pixel and its right neighbour), with byte weights (16 - wx, wx) and 16-bit
-// weights wy.
+// In every lane, the least of the eight lanes' low halves and the least of their high halves
+// (unsigned 16-bit).
+HD_AVX2 inline __m256i Least(__m256i v) {
+    v = _mm256_min_epu16(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_min_epu16(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_min_epu16(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// The four pixels around eight sample points: top left, top right, bottom left, bottom right.
+struct Quad {
+    __m256i tl, tr, bl, br;
+};
+
+// Four pixels' 16-bit channels (pixels 0, 1 | 4, 5 or 2, 3 | 6, 7, as the byte unpacks order
+// them) blended from the interleaved left and right pixels of the top and bottom rows, with
+// byte weights (16 - wx, wx) and 16-bit weights wy. top x (16 - wy) + bottom x wy is written
+// top x 16 + (bottom - top) x wy: the terms may wrap 16 bits, their sum (at most 65,280)
+// comes out exact.
 HD_AVX2 inline __m256i Blend(__m256i top, __m256i bottom, __m256i wxBytes, __m256i wy) {
-    // b, g, r, x of the left pixel interleaved with those of the right one.
-    const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
-                                           4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m256i t = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top, order), wxBytes);
-    const __m256i b = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom, order), wxBytes);
+    const __m256i t = _mm256_maddubs_epi16(top, wxBytes);
+    const __m256i b = _mm256_maddubs_epi16(bottom, wxBytes);
     const __m256i sum =
-        _mm256_add_epi16(_mm256_mullo_epi16(t, _mm256_sub_epi16(_mm256_set1_epi16(16), wy)),
-                         _mm256_mullo_epi16(b, wy));
+        _mm256_add_epi16(_mm256_slli_epi16(t, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, t), wy));
     return _mm256_srli_epi16(sum, 8);
 }
 
 HD_AVX2 inline __m256i Gloss(__m256i v, __m256i lift) {
     return _mm256_max_epi16(_mm256_min_epi16(_mm256_sub_epi16(v, lift), _mm256_set1_epi16(255)),
                             _mm256_srli_epi16(v, 1));
+}
+
+// (a x (256 - f) + b x f) >> 8 in sixteen 16-bit lanes, `weights` holding 256 - f and f.
+HD_AVX2 inline __m256i Lerp16(__m256i a, __m256i b, __m256i weights) {
+    const __m256i lo =
+        _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights), kHdWeightBits);
+    const __m256i hi =
+        _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights), kHdWeightBits);
+    return _mm256_packs_epi32(lo, hi);
+}
+
+HD_AVX2 inline __m256i Load16(const std::int16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Sixteen packed pairs of `v` from column c: each value with the next column's.
+HD_AVX2 inline void StorePairs(std::int32_t* to, const std::int16_t* v) {
+    const __m256i here = Load16(v), next = Load16(v + 1);
+    const __m256i lo = _mm256_unpacklo_epi16(here, next), hi = _mm256_unpackhi_epi16(here, next);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8),
+                        _mm256_permute2x128_si256(lo, hi, 0x31));
+}
+
+// HdPrepareRow sixteen columns at a time (the cell rows are padded for the last loads).
+HD_AVX2 void PrepareRow(const HdRowsArgs& a, int y, HdRowPairs& p) {
+    constexpr int kSteps = (kHdCellCols + 15) / 16;
+    std::int16_t g[kSteps * 16 + 16], dx[kSteps * 16 + 16], dy[kSteps * 16 + 16],
+        lift[kSteps * 16 + 16];
+    const int f = a.rowFrac[y];
+    const __m256i weights = _mm256_set1_epi32((256 - f) | (f << 16));
+    const std::int16_t* g0 = a.offset + a.rowCell[y] * kHdCellCols;
+    const std::int16_t* l0 = a.lift + a.rowCell[y] * kHdCellCols;
+    for (int c = 0; c < kSteps * 16; c += 16) {
+        const __m256i v0 = Load16(g0 + c), v1 = Load16(g0 + kHdCellCols + c),
+                      v2 = Load16(g0 + 2 * kHdCellCols + c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + c), Lerp16(v0, v1, weights));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dy + c),
+                            Lerp16(_mm256_sub_epi16(v0, v1), _mm256_sub_epi16(v1, v2), weights));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lift + c),
+                            Lerp16(Load16(l0 + c), Load16(l0 + kHdCellCols + c), weights));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + kSteps * 16), _mm256_setzero_si256());
+    for (int c = 0; c < kSteps * 16; c += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dx + c),
+                            _mm256_sub_epi16(Load16(g + c), Load16(g + c + 1)));
+    dx[kHdCellCols - 1] = 0;
+    // Pairs for the columns 0 .. kHdCellCols - 2; the rest are zero.
+    constexpr int kVector = (kHdCellCols - 1) / 16 * 16;
+    for (int c = 0; c < kVector; c += 16) {
+        StorePairs(p.dx + c, dx + c);
+        StorePairs(p.dy + c, dy + c);
+        StorePairs(p.lift + c, lift + c);
+    }
+    for (int c = kVector; c + 1 < kHdCellCols; ++c) {
+        p.dx[c] = HdPair(dx[c], dx[c + 1]);
+        p.dy[c] = HdPair(dy[c], dy[c + 1]);
+        p.lift[c] = HdPair(lift[c], lift[c + 1]);
+    }
+    for (int c = kHdCellCols - 1; c < kHdPairColumns; ++c) p.dx[c] = p.dy[c] = p.lift[c] = 0;
 }
 
 template <bool kGloss>
@@ -67,20 +145,27 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i fifteen = _mm256_set1_epi32(15);
     const __m256i sixteen = _mm256_set1_epi32(16);
+    // Lane offsets from the least column and row (16-bit halves): beyond seven columns or one
+    // row, and one row further down.
+    const __m256i beyondSpan = _mm256_set1_epi32(static_cast<int>(0xFFFEFFF8u));
+    const __m256i secondRow = _mm256_set1_epi32(0x00010000);
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>(a.backgroundStride));
+    const std::ptrdiff_t stride = a.backgroundStride;
+    const __m256i strideLanes = _mm256_set1_epi32(static_cast<int>(stride));
     const __m256i lanes = _mm256_setr_epi32(0, 16, 32, 48, 64, 80, 96, 112);
     // The channels the gloss reaches, as 16-bit words in the order blue, green, red, unused.
     const short blue = (a.glossMask & 4) ? -1 : 0, green = (a.glossMask & 2) ? -1 : 0,
                 red = (a.glossMask & 1) ? -1 : 0;
     const __m256i glossed = _mm256_setr_epi16(blue, green, red, 0, blue, green, red, 0, blue, green,
                                               red, 0, blue, green, red, 0);
-    const long long* top = reinterpret_cast<const long long*>(a.background);
-    const long long* bottom = reinterpret_cast<const long long*>(a.background + a.backgroundStride);
+    const int* const background = reinterpret_cast<const int*>(a.background);
+    // The last column from which eight pixels and their right neighbours stay within the row
+    // (the spare column included).
+    const int lastSpan = a.waterWidth - 8;
 
     HdRowPairs p;
     for (int y = first; y < end; ++y) {
-        HdPrepareRow(a, y, p);
+        PrepareRow(a, y, p);
         std::uint8_t* out = a.out + y * a.pitch;
         const __m256i rowY = _mm256_set1_epi32(y << kHdSubPixelBits);
         int x = 0;
@@ -98,35 +183,58 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             __m256i sy = _mm256_add_epi32(rowY, dy);
             sx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), maxX);
             sy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), maxY);
-            const __m256i at =
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(sy, kHdSubPixelBits), stride),
-                                 _mm256_srli_epi32(sx, kHdSubPixelBits));
-            // Each sample point's pixel with its right neighbour, in one 64-bit element.
-            const __m128i atLo = _mm256_castsi256_si128(at);
-            const __m128i atHi = _mm256_extracti128_si256(at, 1);
-            const __m256i top03 = _mm256_i32gather_epi64(top, atLo, 4);
-            const __m256i top47 = _mm256_i32gather_epi64(top, atHi, 4);
-            const __m256i bottom03 = _mm256_i32gather_epi64(bottom, atLo, 4);
-            const __m256i bottom47 = _mm256_i32gather_epi64(bottom, atHi, 4);
+            const __m256i ix = _mm256_srli_epi32(sx, kHdSubPixelBits);
+            const __m256i iy = _mm256_srli_epi32(sy, kHdSubPixelBits);
 
+            // Neighbouring sample points move together: where eight of them lie within eight
+            // columns and two rows, two loads per row and a permutation fetch their pixels.
+            // Elsewhere each pixel is gathered.
+            Quad q;
+            const __m256i both = _mm256_or_si256(ix, _mm256_slli_epi32(iy, 16));
+            const __m256i corner = Least(both);
+            const int x0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 0);
+            const int y0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 1);
+            const __m256i span = _mm256_sub_epi16(both, corner);
+            if (x0 <= lastSpan && _mm256_testz_si256(span, beyondSpan)) {
+                const int* t = background + y0 * stride + x0;
+                const int* b = t + stride;
+                q = {Pick(t, span), Pick(t + 1, span), Pick(b, span), Pick(b + 1, span)};
+                if (!_mm256_testz_si256(span, secondRow)) {
+                    // Lanes one row further down: their top row is this bottom one.
+                    const __m256i lower = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(0xFFFF));
+                    const int* u = b + stride;
+                    q.tl = _mm256_blendv_epi8(q.tl, q.bl, lower);
+                    q.tr = _mm256_blendv_epi8(q.tr, q.br, lower);
+                    q.bl = _mm256_blendv_epi8(q.bl, Pick(u, span), lower);
+                    q.br = _mm256_blendv_epi8(q.br, Pick(u + 1, span), lower);
+                }
+            } else {
+                const __m256i i = _mm256_add_epi32(_mm256_mullo_epi32(iy, strideLanes), ix);
+                q.tl = _mm256_i32gather_epi32(background, i, 4);
+                q.tr = _mm256_i32gather_epi32(background + 1, i, 4);
+                q.bl = _mm256_i32gather_epi32(background + stride, i, 4);
+                q.br = _mm256_i32gather_epi32(background + stride + 1, i, 4);
+            }
+
+            // Per pixel, (16 - wx) | wx << 8 and wy as 16-bit words, spread over the four
+            // channels of the pixel in the order of the byte unpacks.
             const __m256i wx = _mm256_and_si256(sx, fifteen);
             const __m256i wxBytes =
-                Twice(_mm256_or_si256(_mm256_sub_epi32(sixteen, wx), _mm256_slli_epi32(wx, 8)));
-            const __m256i wy = Twice(_mm256_and_si256(sy, fifteen));
-            __m256i lo = Blend(top03, bottom03, Spread(_mm256_castsi256_si128(wxBytes)),
-                               Spread(_mm256_castsi256_si128(wy)));
-            __m256i hi = Blend(top47, bottom47, Spread(_mm256_extracti128_si256(wxBytes, 1)),
-                               Spread(_mm256_extracti128_si256(wy, 1)));
+                _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), sixteen);
+            const __m256i wy = _mm256_and_si256(sy, fifteen);
+            __m256i lo = Blend(_mm256_unpacklo_epi8(q.tl, q.tr), _mm256_unpacklo_epi8(q.bl, q.br),
+                               SpreadLow(wxBytes), SpreadLow(wy));
+            __m256i hi = Blend(_mm256_unpackhi_epi8(q.tl, q.tr), _mm256_unpackhi_epi8(q.bl, q.br),
+                               SpreadHigh(wxBytes), SpreadHigh(wy));
             if (kGloss) {
-                const __m256i lift = Twice(_mm256_srai_epi32(
-                    _mm256_madd_epi16(Pairs(p.lift, c, c0, near), w), kHdWeightBits));
-                lo = Gloss(lo, _mm256_and_si256(Spread(_mm256_castsi256_si128(lift)), glossed));
-                hi =
-                    Gloss(hi, _mm256_and_si256(Spread(_mm256_extracti128_si256(lift, 1)), glossed));
+                const __m256i lift = _mm256_srai_epi32(
+                    _mm256_madd_epi16(Pairs(p.lift, c, c0, near), w), kHdWeightBits);
+                lo = Gloss(lo, _mm256_and_si256(SpreadLow(lift), glossed));
+                hi = Gloss(hi, _mm256_and_si256(SpreadHigh(lift), glossed));
             }
-            // packus takes 128-bit halves: lanes 0 1 4 5 | 2 3 6 7, put back in order.
-            const __m256i pixels =
-                _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+            // Within each 128-bit half the two packed groups are pixels 0, 1 and 2, 3 (4, 5 and
+            // 6, 7): back in order.
+            const __m256i pixels = _mm256_packus_epi16(lo, hi);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
                                 _mm256_and_si256(pixels, colour));
         }

@@ -11,8 +11,9 @@ namespace {
 struct HdPresentState {
     HdDrawer drawer;
     HdBackground background;
-    bool tried = false;     // the background was prepared for the drawer's size,
-    bool prepared = false;  // and could be
+    HdEngineBackdrop backdrop;  // the engine's picture, decoded once for the run
+    bool tried = false;         // the background was prepared for the drawer's size,
+    bool prepared = false;      // and could be
 };
 
 HdPresentState& State() {
@@ -27,11 +28,10 @@ bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height
     HdPresentState& s = State();
     const HdGeometry& g = s.drawer.Geometry();
     if (!s.tried || g.width != width || g.height != height) {
-        // Once per size: a background that cannot be prepared is not tried again every frame
-        // (decoding a large picture takes a good part of a second).
+        // Once per size: a background that cannot be prepared is not tried again every frame.
         s.drawer.Resize(width, height);
         const HdGeometry& now = s.drawer.Geometry();
-        s.prepared = HdEngineBackground(s.background, now.waterWidth, now.waterHeight);
+        s.prepared = s.backdrop.Prepare(s.background, now.waterWidth, now.waterHeight);
         s.tried = true;
     }
     if (!s.prepared) return false;
@@ -43,6 +43,8 @@ bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height
 }  // namespace
 
 void UseHighDefinition(bool on) {
-    State().tried = false;  // a new run may show another background
+    // A new run may show another background.
+    State().tried = false;
+    State().backdrop.Forget();
     plat::SetHighDefinitionSource(on ? DrawFrame : nullptr);
 }

@@ -312,4 +312,32 @@ TEST_F(BackgroundTest, HighDefinitionFramesShowTheEnginesBackground) {
     EXPECT_EQ(plat::GetHighDefinitionSource(), nullptr);
 }
 
+// The user's picture is decoded once a run: a size change only fits it again, so the picture
+// shows at the new size even when its file has gone meanwhile. A new run reads it afresh.
+TEST_F(BackgroundTest, HighDefinitionDecodesThePictureOncePerRun) {
+    // A colour that 16 bits per pixel cannot hold, so the engine's own 320 x 240 copy would
+    // show.
+    constexpr plat::ColorRef kOdd = 0x00214365;
+    const std::string path = WriteSolidBmp("ripple_hd_once.bmp", 640, 480, kOdd);
+    ASSERT_TRUE(RippleEngine.Setup(Picture(path)));
+    UseHighDefinition(true);
+    const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
+    ASSERT_NE(source, nullptr);
+    std::vector<std::uint32_t> frame(128 * 96);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(frame.data());
+    ASSERT_TRUE(source(bytes, 4 * 64, 64, 48));
+    EXPECT_EQ(frame[0], 0x00654321u);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    frame.assign(frame.size(), 0);
+    ASSERT_TRUE(source(bytes, 4 * 128, 128, 96));
+    EXPECT_EQ(frame[0], 0x00654321u);
+    EXPECT_EQ(frame[128 * 96 - 1], 0x00654321u);
+
+    UseHighDefinition(false);
+    UseHighDefinition(true);
+    ASSERT_TRUE(source(bytes, 4 * 64, 64, 48));
+    EXPECT_NE(frame[0], 0x00654321u);  // the file is gone: the engine's own copy
+    UseHighDefinition(false);
+}
+
 }  // namespace

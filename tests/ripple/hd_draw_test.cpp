@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -32,7 +33,7 @@ private:
     std::uint32_t s_;
 };
 
-enum class Heights { kZero, kSmall, kRunaway, kWide, kExtremes };
+enum class Heights { kZero, kSmall, kRunaway, kWide, kExtremes, kRings };
 
 const char* Name(Heights h) {
     switch (h) {
@@ -46,6 +47,8 @@ const char* Name(Heights h) {
             return "wide";
         case Heights::kExtremes:
             return "extremes";
+        case Heights::kRings:
+            return "rings";
     }
     return "?";
 }
@@ -73,8 +76,17 @@ Field MakeField(Heights kind, Noise& rng) {
             case Heights::kExtremes:
                 v = extremes[rng() % (sizeof extremes / sizeof extremes[0])];
                 break;
+            case Heights::kRings:
+                break;
         }
     }
+    // Smooth water like the pass makes: neighbouring pixels sample the picture close together,
+    // in one row or straddling two, and over steep slopes far apart.
+    if (kind == Heights::kRings)
+        for (int y = 0; y < kFieldRows; ++y)
+            for (int x = 0; x < kFieldStride; ++x)
+                f[static_cast<size_t>(y) * kFieldStride + x] = static_cast<std::int32_t>(
+                    6000.0 * std::sin(x * 0.21 + y * 0.05) * std::cos(y * 0.17 - x * 0.03));
     return f;
 }
 
@@ -237,8 +249,9 @@ TEST(HdDraw, PathsAndPoolMatchTheReference) {
         int cases;  // how many (field, mask, shift) combinations
     };
     const Size sizes[] = {{1, 1, 240}, {321, 241, 240}, {1366, 768, 16}, {3840, 2160, 3}};
-    const Heights kinds[] = {Heights::kZero, Heights::kSmall, Heights::kRunaway, Heights::kWide,
-                             Heights::kExtremes};
+    const Heights kinds[] = {Heights::kZero, Heights::kSmall,    Heights::kRunaway,
+                             Heights::kWide, Heights::kExtremes, Heights::kRings};
+    constexpr int kKinds = sizeof kinds / sizeof kinds[0];
     int count = 0;
     const HdPath* paths = HdPathsAvailable(count);
     Noise rng(5);
@@ -249,7 +262,7 @@ TEST(HdDraw, PathsAndPoolMatchTheReference) {
         const HdGeometry& g = drawer.Geometry();
         const HdBackground bg = RandomBackground(g, rng);
         for (int n = 0; n < size.cases; ++n) {
-            const int kind = n % 5;
+            const int kind = n % kKinds;
             const int mask = (n * 3) % 8;
             const int refract = 1 + (n * 7) % 30;
             const std::string what = std::to_string(size.w) + "x" + std::to_string(size.h) + " " +
