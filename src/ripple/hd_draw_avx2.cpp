@@ -162,6 +162,10 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     // The last column from which eight pixels and their right neighbours stay within the row
     // (the spare column included).
     const int lastSpan = a.waterWidth - 8;
+    // Held here: the stores into the output could otherwise be any of them.
+    const int width = a.waterWidth;
+    const std::int32_t* const colCell = a.colCell;
+    const std::int32_t* const colWeight = a.colWeight;
 
     HdRowPairs p;
     for (int y = first; y < end; ++y) {
@@ -169,11 +173,11 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
         std::uint8_t* out = a.out + y * a.pitch;
         const __m256i rowY = _mm256_set1_epi32(y << kHdSubPixelBits);
         int x = 0;
-        for (; x + 8 <= a.waterWidth; x += 8) {
-            const int c0 = a.colCell[x];
-            const bool near = a.colCell[x + 7] - c0 < 8;
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.colCell + x));
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.colWeight + x));
+        for (; x + 8 <= width; x += 8) {
+            const int c0 = colCell[x];
+            const bool near = colCell[x + 7] - c0 < 8;
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colCell + x));
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colWeight + x));
             const __m256i dx =
                 _mm256_srai_epi32(_mm256_madd_epi16(Pairs(p.dx, c, c0, near), w), kHdWeightBits);
             const __m256i dy =
