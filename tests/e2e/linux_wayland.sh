@@ -3,7 +3,7 @@
 # run as an unprivileged user (sway refuses to run as root), no X display at all. `wavelle /s`
 # goes through SDL's Wayland backend: the first output shows the water full screen (grim, output
 # by output), the other output is black (with --monitors 1 or 2 it shows water too); SIGTERM ends the run with exit code 0, and TotalTime
-# grew by the time the water ran.
+# grew by the time the water ran. With --quality 1 the water is drawn at the output's own size.
 # Usage: linux_wayland.sh WAVELLE_BINARY OUTPUT_DIR
 set -uo pipefail
 here=$(dirname "$0")
@@ -110,6 +110,33 @@ rc=$?
 saver=
 [ "$rc" -eq 0 ] || e2e_fail "the run exited with $rc: $(cat "$E2E_OUT/saver.log")"
 e2e_check_total_time_within "$before" "$(total_time)" $((termed - water_ms)) $((gone - start))
+
+# In high definition the renderer shows the water drawn at the output's own 640 x 480: not the
+# 320 x 240 frame doubled, whose every aligned 2 x 2 block is one colour. Measured as the share
+# of pixels that differ from their block's top left one.
+blocky() {
+    convert "$1" -sample 50% -sample 200% "$E2E_OUT/blocks.png" &&
+        compare -metric AE "$1" "$E2E_OUT/blocks.png" null: 2>&1 | awk '{ print $1 / 307200 }'
+}
+echo "standard quality: $(blocky "$E2E_OUT/first-b.png") of the pixels differ within their 2 x 2 block"
+$asroot setpriv --reuid="$user" --regid="$group" --clear-groups \
+    env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
+    WAYLAND_DISPLAY="$wayland" ASAN_OPTIONS="$ASAN_OPTIONS" \
+    "$work/wavelle" /s --quality 1 >"$E2E_OUT/hd.log" 2>&1 &
+saver=$!
+hd_shown() { e2e_running "$saver" && shot HEADLESS-1 hd-a && e2e_shows_picture "$E2E_OUT/hd-a.png"; }
+e2e_wait_until 30000 hd_shown || e2e_fail "no high-definition water: $(cat "$E2E_OUT/hd.log")"
+hd_moved() { e2e_running "$saver" && shot HEADLESS-1 hd-b && e2e_moved "$E2E_OUT/hd-a.png" "$E2E_OUT/hd-b.png"; }
+e2e_wait_until 30000 hd_moved || e2e_fail "the high-definition water does not move"
+fine=$(blocky "$E2E_OUT/hd-b.png")
+echo "high definition: $fine of the pixels differ within their 2 x 2 block"
+awk -v f="$fine" 'BEGIN { exit !(f > 0.3) }' || e2e_fail "the high-definition water is drawn in 2 x 2 blocks ($fine)"
+kill -TERM "$saver"
+e2e_wait_gone "$saver" 20000 || e2e_fail "SIGTERM did not end the high-definition run"
+wait "$saver"
+rc=$?
+saver=
+[ "$rc" -eq 0 ] || e2e_fail "the high-definition run exited with $rc: $(cat "$E2E_OUT/hd.log")"
 
 # With the same water on every monitor (--monitors 1) and with water of its own on each
 # (--monitors 2) the second output shows water too.

@@ -1,9 +1,11 @@
 // The renderer path: each frame goes into a streaming texture in the frame's own 16-bit format,
-// which the window's renderer scales into the window between black bars.
+// which the window's renderer scales into the window between black bars. The high-definition
+// frame is drawn straight into a streaming texture of the window's own size, shown 1:1.
 #include <SDL.h>
 
 #include <cstring>
 
+#include "platform/hd_source.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -84,8 +86,38 @@ void StartRendererPath(SDL_Renderer* renderer, bool own) {
     Get().renderer.ownRenderer = own;
 }
 
+namespace {
+
+// The high-definition frame at the renderer's output size; false when there is none or it
+// cannot be drawn (the standard frame then).
+bool ShowHighDefinition(SDL_Renderer* renderer) {
+    const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
+    int width = 0;
+    int height = 0;
+    if (source == nullptr || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 ||
+        width <= 0 || height <= 0) {
+        return false;
+    }
+    // 0x00RRGGBB in each 32-bit pixel, the draw's own layout.
+    SDL_Texture* texture = TargetTexture(SDL_PIXELFORMAT_RGB888, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const bool drawn = source(static_cast<std::uint8_t*>(pixels), pitch, width, height);
+    SDL_UnlockTexture(texture);
+    if (!drawn) return false;
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+}  // namespace
+
 void ShowByRenderer(const Frame& frame) {
     SDL_Renderer* renderer = Get().renderer.renderer;
+    if (ShowHighDefinition(renderer)) return;
     SDL_Texture* texture = TargetTexture(frame.format, frame.width, frame.height);
     if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, frame.pixels, frame.pitch) != 0) {
         return;
