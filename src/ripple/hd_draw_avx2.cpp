@@ -60,6 +60,38 @@ struct Quad {
     __m256i tl, tr, bl, br;
 };
 
+// The pixels `span` after `s`: each 0..7, or with kWide 0..15 (`upper` set in the lanes past
+// seven).
+template <bool kWide>
+HD_AVX2 inline __m256i PickRow(const int* s, __m256i span, __m256 upper) {
+    const __m256i near = Pick(s, span);
+    if (!kWide) return near;
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(near), _mm256_castsi256_ps(Pick(s + 8, span)), upper));
+}
+
+// The pixels around eight sample points whose columns and rows lie `span` (16-bit halves:
+// columns, rows) from the pixel at `corner`: within eight columns (or sixteen with kWide) and
+// two rows.
+template <bool kWide>
+HD_AVX2 inline void Fetch(Quad& q, const int* corner, std::ptrdiff_t stride, __m256i span,
+                          __m256i secondRow) {
+    const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(span, 28));
+    const int* t = corner;
+    const int* b = t + stride;
+    q = {PickRow<kWide>(t, span, upper), PickRow<kWide>(t + 1, span, upper),
+         PickRow<kWide>(b, span, upper), PickRow<kWide>(b + 1, span, upper)};
+    if (!_mm256_testz_si256(span, secondRow)) {
+        // Lanes one row further down: their top row is this bottom one.
+        const __m256i lower = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(0xFFFF));
+        const int* u = b + stride;
+        q.tl = _mm256_blendv_epi8(q.tl, q.bl, lower);
+        q.tr = _mm256_blendv_epi8(q.tr, q.br, lower);
+        q.bl = _mm256_blendv_epi8(q.bl, PickRow<kWide>(u, span, upper), lower);
+        q.br = _mm256_blendv_epi8(q.br, PickRow<kWide>(u + 1, span, upper), lower);
+    }
+}
+
 // Four pixels' 16-bit channels (pixels 0, 1 | 4, 5 or 2, 3 | 6, 7, as the byte unpacks order
 // them) blended from the interleaved left and right pixels of the top and bottom rows, with
 // byte weights (16 - wx, wx) and 16-bit weights wy. top x (16 - wy) + bottom x wy is written
@@ -149,6 +181,7 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     // row, and one row further down.
     const __m256i beyondSpan = _mm256_set1_epi32(static_cast<int>(0xFFFEFFF8u));
     const __m256i secondRow = _mm256_set1_epi32(0x00010000);
+    const __m256i beyondWideSpan = _mm256_set1_epi32(static_cast<int>(0xFFFEFFF0u));
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     const std::ptrdiff_t stride = a.backgroundStride;
     const __m256i strideLanes = _mm256_set1_epi32(static_cast<int>(stride));
@@ -162,6 +195,7 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     // The last column from which eight pixels and their right neighbours stay within the row
     // (the spare column included).
     const int lastSpan = a.waterWidth - 8;
+    const int lastWideSpan = a.waterWidth - 16;
     // Held here: the stores into the output could otherwise be any of them.
     const int width = a.waterWidth;
     const std::int32_t* const colCell = a.colCell;
@@ -191,27 +225,20 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             const __m256i iy = _mm256_srli_epi32(sy, kHdSubPixelBits);
 
             // Neighbouring sample points move together: where eight of them lie within eight
-            // columns and two rows, two loads per row and a permutation fetch their pixels.
-            // Elsewhere each pixel is gathered.
+            // columns and two rows, two loads per row and a permutation fetch their pixels
+            // (within sixteen columns, twice that and a blend). Elsewhere each pixel is
+            // gathered.
             Quad q;
             const __m256i both = _mm256_or_si256(ix, _mm256_slli_epi32(iy, 16));
             const __m256i corner = Least(both);
             const int x0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 0);
             const int y0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 1);
             const __m256i span = _mm256_sub_epi16(both, corner);
+            const int* const corner0 = background + y0 * stride + x0;
             if (x0 <= lastSpan && _mm256_testz_si256(span, beyondSpan)) {
-                const int* t = background + y0 * stride + x0;
-                const int* b = t + stride;
-                q = {Pick(t, span), Pick(t + 1, span), Pick(b, span), Pick(b + 1, span)};
-                if (!_mm256_testz_si256(span, secondRow)) {
-                    // Lanes one row further down: their top row is this bottom one.
-                    const __m256i lower = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(0xFFFF));
-                    const int* u = b + stride;
-                    q.tl = _mm256_blendv_epi8(q.tl, q.bl, lower);
-                    q.tr = _mm256_blendv_epi8(q.tr, q.br, lower);
-                    q.bl = _mm256_blendv_epi8(q.bl, Pick(u, span), lower);
-                    q.br = _mm256_blendv_epi8(q.br, Pick(u + 1, span), lower);
-                }
+                Fetch<false>(q, corner0, stride, span, secondRow);
+            } else if (x0 <= lastWideSpan && _mm256_testz_si256(span, beyondWideSpan)) {
+                Fetch<true>(q, corner0, stride, span, secondRow);
             } else {
                 const __m256i i = _mm256_add_epi32(_mm256_mullo_epi32(iy, strideLanes), ix);
                 q.tl = _mm256_i32gather_epi32(background, i, 4);
