@@ -37,6 +37,21 @@ void ReferenceDraw(const HdRowsArgs& a, int first, int end) {
         ReferenceRows<false>(a, first, end);
 }
 
+// Water rows [first, end) with the bars either side of them, so that a band of rows is
+// written whole by the thread that draws it.
+void DrawBand(HdRowsFn rows, const HdRowsArgs& a, int first, int end) {
+    if (a.barLeft > 0 || a.barRight > 0) {
+        for (int y = first; y < end; ++y) {
+            std::uint8_t* row = a.out + y * a.pitch;
+            std::memset(row - 4 * static_cast<std::ptrdiff_t>(a.barLeft), 0,
+                        4 * static_cast<size_t>(a.barLeft));
+            std::memset(row + 4 * static_cast<std::ptrdiff_t>(a.waterWidth), 0,
+                        4 * static_cast<size_t>(a.barRight));
+        }
+    }
+    rows(a, first, end);
+}
+
 struct PathList {
     HdPath paths[3];
     int count = 0;
@@ -125,7 +140,7 @@ private:
             if (band >= bands_) break;
             const int first = static_cast<int>(static_cast<long long>(rows_) * band / bands_);
             const int end = static_cast<int>(static_cast<long long>(rows_) * (band + 1) / bands_);
-            fn_(*args_, first, end);
+            DrawBand(fn_, *args_, first, end);
             ++finished;
         }
         if (finished == 0) return;
@@ -258,17 +273,11 @@ void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
                       background.stride > background.width &&
                       background.pixels.size() >=
                           static_cast<size_t>(background.stride) * (background.height + 1);
-    // The bars: whole rows above and below, and the columns either side of the water.
-    for (int y = 0; y < g.height; ++y) {
-        std::uint8_t* row = out + y * pitch;
-        if (!fits || y < g.top || y >= g.top + g.waterHeight) {
-            std::memset(row, 0, 4 * static_cast<size_t>(g.width));
-        } else {
-            std::memset(row, 0, 4 * static_cast<size_t>(g.left));
-            const int right = g.left + g.waterWidth;
-            std::memset(row + 4 * right, 0, 4 * static_cast<size_t>(g.width - right));
-        }
-    }
+    // The bars: whole rows above and below here, the columns either side of the water with
+    // the water's rows.
+    for (int y = 0; y < g.height; ++y)
+        if (!fits || y < g.top || y >= g.top + g.waterHeight)
+            std::memset(out + y * pitch, 0, 4 * static_cast<size_t>(g.width));
     if (!fits) return;
     PrepareCells(field, refractShift);
     HdRowsArgs a;
@@ -284,11 +293,13 @@ void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
     a.waterHeight = g.waterHeight;
     a.out = out + g.top * pitch + 4 * static_cast<std::ptrdiff_t>(g.left);
     a.pitch = pitch;
+    a.barLeft = g.left;
+    a.barRight = g.width - g.left - g.waterWidth;
     a.glossMask = glossMask & 7;
     if (pool)
         Pool().Run(path.rows, a, g.waterHeight);
     else
-        path.rows(a, 0, g.waterHeight);
+        DrawBand(path.rows, a, 0, g.waterHeight);
 }
 
 void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,

@@ -55,9 +55,10 @@ struct HdRowsArgs {
     const std::uint32_t* background = nullptr;
     std::ptrdiff_t backgroundStride = 0;  // in pixels
     int waterWidth = 0, waterHeight = 0;
-    std::uint8_t* out = nullptr;  // the water's top left pixel in the output
-    std::ptrdiff_t pitch = 0;     // bytes from one output row to the next
-    int glossMask = 0;            // bit 0 red, bit 1 green, bit 2 blue
+    std::uint8_t* out = nullptr;    // the water's top left pixel in the output
+    std::ptrdiff_t pitch = 0;       // bytes from one output row to the next
+    int barLeft = 0, barRight = 0;  // black pixels left and right of each water row
+    int glossMask = 0;              // bit 0 red, bit 1 green, bit 2 blue
 };
 
 // Draws water rows [first, end) of the output.
