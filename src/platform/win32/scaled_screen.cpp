@@ -117,6 +117,9 @@ void ScaledScreen::Show() {
     if (width_ <= 0 || height_ <= 0 || !::GetClientRect(hwnd, &client)) {
         return;
     }
+    // The covers of the other monitors that show the same water get this frame, whatever this
+    // window shows of it.
+    ShowFrameOnCovers(frame_.data(), width_ * 2, width_, height_, masks_);
     HDC dc = ::GetDC(hwnd);
     if (dc == nullptr) {
         return;
@@ -146,7 +149,6 @@ void ScaledScreen::Show() {
                     height_, frame_.data(), reinterpret_cast<const BITMAPINFO*>(&info),
                     DIB_RGB_COLORS, SRCCOPY);
     ::ReleaseDC(hwnd, dc);
-    ShowFrameOnCovers(frame_.data(), width_ * 2, width_, height_, masks_);
 }
 
 plat::Result ScaledScreen::Lock(plat::SurfaceDesc& desc, std::uint32_t) {
