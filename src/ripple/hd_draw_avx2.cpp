@@ -1,10 +1,12 @@
 // The high-definition draw with AVX2: eight output pixels at a time. The pairs of a row are
 // fetched by cell column (a permutation of one load where eight pixels lie over at most eight
-// cells, else a gather) and interpolated with one multiply-add each; the four background pixels
-// around each sample point come as two 64-bit gathers of a pixel and its right neighbour, and
-// are blended with byte multiply-adds horizontally and 16-bit products vertically, which give the
-// reference's sums exactly (the largest, 255 x 16 x 16, still fits an unsigned 16-bit lane). Only
-// these functions use AVX2.
+// cells, else a gather) and interpolated with one multiply-add each. The four background pixels
+// around the eight sample points come, where the points lie close together (calm or gently
+// sloping water), from a few loads of the rows they lie in and permutations; elsewhere from
+// 64-bit gathers of each pixel with its right neighbour. They are blended with byte
+// multiply-adds horizontally and 16-bit products vertically, which give the reference's sums
+// exactly (the largest, 255 x 16 x 16, still fits an unsigned 16-bit lane). Only these functions
+// use AVX2.
 #include "ripple/hd_draw.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -59,6 +61,34 @@ HD_AVX2 inline __m256i Least(__m256i v) {
 struct Quad {
     __m256i tl, tr, bl, br;
 };
+
+// The same pixels as the byte unpacks of left and right give them: each pixel's channels
+// interleaved with its right neighbour's, pixels 0, 1 | 4, 5 (low) and 2, 3 | 6, 7 (high).
+struct Pairs4 {
+    __m256i topLow, topHigh, bottomLow, bottomHigh;
+};
+
+HD_AVX2 inline Pairs4 Interleave(const Quad& q) {
+    return {_mm256_unpacklo_epi8(q.tl, q.tr), _mm256_unpackhi_epi8(q.tl, q.tr),
+            _mm256_unpacklo_epi8(q.bl, q.br), _mm256_unpackhi_epi8(q.bl, q.br)};
+}
+
+// Eight sample points' pixels `at` after `top`, each with its right neighbour in one 64-bit
+// gather, and those below them.
+HD_AVX2 inline Pairs4 GatherPairs(const long long* top, const long long* bottom, __m256i at) {
+    // b, g, r, x of the left pixel interleaved with those of the right one.
+    const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
+                                           4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m128i atLow = _mm256_castsi256_si128(at), atHigh = _mm256_extracti128_si256(at, 1);
+    const __m256i t03 = _mm256_i32gather_epi64(top, atLow, 4);
+    const __m256i t47 = _mm256_i32gather_epi64(top, atHigh, 4);
+    const __m256i b03 = _mm256_i32gather_epi64(bottom, atLow, 4);
+    const __m256i b47 = _mm256_i32gather_epi64(bottom, atHigh, 4);
+    return {_mm256_shuffle_epi8(_mm256_permute2x128_si256(t03, t47, 0x20), order),
+            _mm256_shuffle_epi8(_mm256_permute2x128_si256(t03, t47, 0x31), order),
+            _mm256_shuffle_epi8(_mm256_permute2x128_si256(b03, b47, 0x20), order),
+            _mm256_shuffle_epi8(_mm256_permute2x128_si256(b03, b47, 0x31), order)};
+}
 
 // The pixels `span` after `s`: each 0..7, or with kWide 0..15 (`upper` set in the lanes past
 // seven).
@@ -192,6 +222,9 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     const __m256i glossed = _mm256_setr_epi16(blue, green, red, 0, blue, green, red, 0, blue, green,
                                               red, 0, blue, green, red, 0);
     const int* const background = reinterpret_cast<const int*>(a.background);
+    const long long* const top = reinterpret_cast<const long long*>(a.background);
+    const long long* const bottom =
+        reinterpret_cast<const long long*>(a.background + a.backgroundStride);
     // The last column from which eight pixels and their right neighbours stay within the row
     // (the spare column included).
     const int lastSpan = a.waterWidth - 8;
@@ -229,6 +262,7 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             // (within sixteen columns, twice that and a blend). Elsewhere each pixel is
             // gathered.
             Quad q;
+            Pairs4 pairs;
             const __m256i both = _mm256_or_si256(ix, _mm256_slli_epi32(iy, 16));
             const __m256i corner = Least(both);
             const int x0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 0);
@@ -237,14 +271,13 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             const int* const corner0 = background + y0 * stride + x0;
             if (x0 <= lastSpan && _mm256_testz_si256(span, beyondSpan)) {
                 Fetch<false>(q, corner0, stride, span, secondRow);
+                pairs = Interleave(q);
             } else if (x0 <= lastWideSpan && _mm256_testz_si256(span, beyondWideSpan)) {
                 Fetch<true>(q, corner0, stride, span, secondRow);
+                pairs = Interleave(q);
             } else {
-                const __m256i i = _mm256_add_epi32(_mm256_mullo_epi32(iy, strideLanes), ix);
-                q.tl = _mm256_i32gather_epi32(background, i, 4);
-                q.tr = _mm256_i32gather_epi32(background + 1, i, 4);
-                q.bl = _mm256_i32gather_epi32(background + stride, i, 4);
-                q.br = _mm256_i32gather_epi32(background + stride + 1, i, 4);
+                pairs = GatherPairs(top, bottom,
+                                    _mm256_add_epi32(_mm256_mullo_epi32(iy, strideLanes), ix));
             }
 
             // Per pixel, (16 - wx) | wx << 8 and wy as 16-bit words, spread over the four
@@ -253,10 +286,9 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             const __m256i wxBytes =
                 _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), sixteen);
             const __m256i wy = _mm256_and_si256(sy, fifteen);
-            __m256i lo = Blend(_mm256_unpacklo_epi8(q.tl, q.tr), _mm256_unpacklo_epi8(q.bl, q.br),
-                               SpreadLow(wxBytes), SpreadLow(wy));
-            __m256i hi = Blend(_mm256_unpackhi_epi8(q.tl, q.tr), _mm256_unpackhi_epi8(q.bl, q.br),
-                               SpreadHigh(wxBytes), SpreadHigh(wy));
+            __m256i lo = Blend(pairs.topLow, pairs.bottomLow, SpreadLow(wxBytes), SpreadLow(wy));
+            __m256i hi =
+                Blend(pairs.topHigh, pairs.bottomHigh, SpreadHigh(wxBytes), SpreadHigh(wy));
             if (kGloss) {
                 const __m256i lift = _mm256_srai_epi32(
                     _mm256_madd_epi16(Pairs(p.lift, c, c0, near), w), kHdWeightBits);
