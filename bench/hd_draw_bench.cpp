@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "image/dib_image.h"
 #include "ripple/hd_background.h"
 #include "ripple/hd_draw.h"
+#include "ripple/hd_pictures.h"
 #include "ripple/ripple_engine.h"
 #include "ripple/water_pass.h"
 
@@ -84,6 +86,25 @@ BENCHMARK(BM_HdBuiltInBackground)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
+
+// A size change later in the run: the painting, decoded at the start, fitted again from a copy.
+void BM_HdBuiltInRefit(benchmark::State& state) {
+    const HdGeometry g = HdFit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const HdPictureData data = HdBuiltInPicture(140);
+    DibImage decoded;
+    if (!data.data || !decoded.LoadJpegData(data.data, data.size) || !decoded.ConvertTo24()) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    HdBackground bg;
+    for (auto _ : state) {
+        DibImage copy;
+        if (!copy.CopyFrom(decoded.info, decoded.bits) ||
+            !HdFitPicture(bg, g.waterWidth, g.waterHeight, copy, 0))
+            state.SkipWithError("not fitted");
+    }
+}
+BENCHMARK(BM_HdBuiltInRefit)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     int count = 0;
