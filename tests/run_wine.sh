@@ -19,6 +19,8 @@
 #                        folder above EXE's folder); builds may share one
 #   WAVELLE_WINE_TIMEOUT seconds before the program is stopped (default 900)
 #   WINEDEBUG            Wine's debug channels (default -all)
+#   WAVELLE_WINE_DPI     the prefix's DPI for this run (LogPixels; default 96)
+#   WAVELLE_WINE_SCREEN  the display's and the virtual desktop's size (default 640x480)
 #   WAVELLE_TEST_PLATFORM the environment's name in tests/expected_skips.txt (ctest sets
 #                        windows_<processor>; default windows)
 # The program sees WAVELLE_WINE_DESKTOP=1, meaning a virtual desktop with 16-bit colour exists.
@@ -32,8 +34,9 @@ shift
 started=$(date +%s%N)
 state=${WAVELLE_WINE_DIR:-$(dirname "$(dirname "$exe")")/wine}
 name=$(basename "$exe" .exe)
-report=${exe%.exe}.wine.xml
-log=${exe%.exe}.wine.log
+# A run at a DPI of its own (WAVELLE_WINE_DPI) keeps its report and log apart.
+report=${exe%.exe}${WAVELLE_WINE_DPI:+.dpi$WAVELLE_WINE_DPI}.wine.xml
+log=${exe%.exe}${WAVELLE_WINE_DPI:+.dpi$WAVELLE_WINE_DPI}.wine.log
 
 source "$(dirname "$0")/wine_session.sh"
 wine_session_begin "$state"

@@ -14,8 +14,11 @@
 #   wine_session_end                  stops wineserver and the display (the EXIT trap does it)
 #
 # Only one session per STATE_DIR runs at a time (flock). The Xvfb picks its display number
-# itself (scripts/xvfb.sh). Programs see WAVELLE_WINE_DESKTOP=1 and a null
-# ALSA default device, so DirectSound opens without a sound card (set ALSA_CONFIG_PATH to choose).
+# itself (scripts/xvfb.sh). WAVELLE_WINE_SCREEN sets the size of the display and of the virtual
+# desktop (default 640x480); WAVELLE_WINE_DPI the prefix's DPI (LogPixels) for the session,
+# which every session sets or takes away again, so that none inherits another's. Programs see
+# WAVELLE_WINE_DESKTOP=1 and a null ALSA default device, so DirectSound opens without a sound
+# card (set ALSA_CONFIG_PATH to choose).
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 
@@ -23,6 +26,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 wine_setup_version=2
 
 wine_session_end() {
+    if [ -n "${WINEPREFIX:-}" ] && [ -n "${WAVELLE_WINE_DPI:-}" ]; then
+        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    fi
     if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
     stop_xvfb
 }
@@ -45,7 +51,7 @@ wine_session_begin() {
     trap wine_session_end EXIT
     trap 'exit 130' INT TERM
 
-    start_xvfb 640x480x16 "$state/xvfb.log" || {
+    start_xvfb "${WAVELLE_WINE_SCREEN:-640x480}x16" "$state/xvfb.log" || {
         echo "wine: no private X display" >&2
         return 1
     }
@@ -85,13 +91,20 @@ wine_session_begin() {
     fi
     # One server for the whole session: each program then starts in a tenth of a second.
     wineserver -p
+    local dpi_key='HKCU\Control Panel\Desktop'
+    if [ -n "${WAVELLE_WINE_DPI:-}" ]; then
+        wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$WAVELLE_WINE_DPI" /f >/dev/null ||
+            return 1
+    else
+        wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 || true
+    fi
 }
 
 wine_desktop() {
     local seconds=$1 status=0
     shift
     WAVELLE_WINE_DESKTOP=1 timeout --kill-after=10 "$seconds" \
-        wine explorer "/desktop=wavelle${DISPLAY#:},640x480" "$@" || status=$?
+        wine explorer "/desktop=wavelle${DISPLAY#:},${WAVELLE_WINE_SCREEN:-640x480}" "$@" || status=$?
     case $status in
         124 | 137) return 124 ;;
         *) return 0 ;;

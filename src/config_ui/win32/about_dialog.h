@@ -1,5 +1,6 @@
 // The about box: picture, product name and version (bold), the maker's home page as a link,
-// the notice line and the total time the water has been shown.
+// the notice line and the total time the water has been shown. The picture, the bold line and
+// the link follow the dialog's DPI.
 #pragma once
 
 #include "config_ui/win32/link_label.h"
@@ -10,13 +11,21 @@
 class CAboutDialog : public winui::CDialog {
 public:
     explicit CAboutDialog(winui::CUiWnd* parent = nullptr);
+    ~CAboutDialog() override;
     winui::CFont boldFont;
     winui::CStatic version;  // 1012
     winui::CStatic runTime;  // 1020
     CLinkLabel link;         // 1013
 
     BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void DoDataExchange(winui::CDataExchange* dx) override;
+
+private:
+    void MakeBoldFont();
+    void ScalePicture();
+    HBITMAP picture_ = nullptr;  // the enlarged picture, once made
+    int pictureDpi_ = 0;         // the DPI it was made for
 };

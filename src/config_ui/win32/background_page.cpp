@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config_ui/config_model.h"
+#include "config_ui/win32/dialog_dpi.h"
 #include "config_ui/win32/dialog_language.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/ui_gdi.h"
@@ -37,11 +38,11 @@ void CPathLabel::Paint(HDC hdc) {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     dc.FillSolidRect(r, face);
     ::SetBkColor(hdc, face);
-    HGDIOBJ old =
-        ::SelectObject(hdc, reinterpret_cast<HFONT>(::SendMessageW(GetParent(), WM_GETFONT, 0, 0)));
+    HGDIOBJ old = ::SelectObject(hdc, config_dpi::DialogFont(GetParent()));
     ::SetTextColor(hdc, ::GetSysColor(enabledLook ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    r.left += 5;
-    r.right -= 5;
+    const int margin = config_dpi::Scaled(kMargin, config_dpi::WindowDpi(m_hWnd));
+    r.left += margin;
+    r.right -= margin;
     // DT_PATH_ELLIPSIS without DT_MODIFYSTRING: the text drawn is shortened, not the string.
     const std::wstring text = GetWindowText();
     ::DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &r,

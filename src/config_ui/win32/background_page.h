@@ -20,6 +20,8 @@ public:
     std::string Path() const;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    static constexpr int kMargin = 5;  // left and right of the text, at 96 DPI
+
 private:
     void Paint(HDC dc);
 };

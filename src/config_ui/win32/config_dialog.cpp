@@ -2,6 +2,7 @@
 
 #include "config_ui/config_model.h"
 #include "config_ui/win32/about_dialog.h"
+#include "config_ui/win32/dialog_dpi.h"
 #include "config_ui/win32/dialog_language.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
@@ -61,6 +62,23 @@ void CConfigDialog::OnOK() {
 void CConfigDialog::OnAbout() {
     CAboutDialog about(this);
     about.DoModal();
+}
+
+LRESULT CConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == config_dpi::kDpiChangedMessage) {
+        OnDpiChanged(config_dpi::DpiOfMessage(wParam), lParam);
+        return 0;
+    }
+    return winui::CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CConfigDialog::OnDpiChanged(int dpi, LPARAM suggestedRect) {
+    // The dialog manager lays the template out again for the new DPI and gives the controls the
+    // dialog's new font; what this dialog draws itself follows after it.
+    Default();
+    config_dpi::MoveToSuggestedRect(m_hWnd, suggestedRect);
+    tabs.UpdateMetrics(dpi);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool CConfigDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

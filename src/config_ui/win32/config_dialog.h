@@ -1,5 +1,7 @@
 // The tabbed settings dialog: three pages on a page tab control, OK takes every page's controls
 // into SaverSettings, "バージョン情報" opens the about box. The dialog never writes the store.
+// Moved to a monitor of another DPI, it takes the size the system suggests and draws its own
+// parts for the new DPI.
 #pragma once
 
 #include "config_ui/win32/background_page.h"
@@ -18,6 +20,8 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnAbout();
+    void OnDpiChanged(int dpi, LPARAM suggestedRect);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void DoDataExchange(winui::CDataExchange* dx) override;

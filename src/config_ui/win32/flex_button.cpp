@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "config_ui/win32/dialog_dpi.h"
+
 const winui::CRuntimeClass CFlexButton::classCFlexButton = {"CFlexButton",
                                                             &winui::CUiWnd::classCUiWnd};
 
@@ -22,7 +24,20 @@ HWND TopLevelParent(HWND hwnd) {
     return top;
 }
 
+// A raised or sunken edge `width` pixels wide: `topLeft` above and left, `bottomRight` below and
+// right; `rect` shrinks by the edge.
+void Edge(winui::CDC* dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight, int width) {
+    for (int i = 0; i < width; ++i) {
+        dc->Draw3dRect(rect, topLeft, bottomRight);
+        ::InflateRect(&rect, -1, -1);
+    }
+}
+
 }  // namespace
+
+int CFlexButton::Px(int pixelsAt96) const {
+    return config_dpi::Scaled(pixelsAt96, config_dpi::WindowDpi(m_hWnd));
+}
 
 void CFlexButton::PreSubclassWindow() {
     switch (GetStyle() & 0xFFu) {
@@ -112,8 +127,8 @@ void CFlexButton::DrawContent(winui::CDC* dc, int state, const RECT& rect) {
     int x = (rect.right - size.cx - rect.left) / 2;
     int y = (rect.bottom - rect.top - size.cy) / 2;
     if (state == kPressed || ((kind == kCheck || kind == kRadio) && checked == 1)) {
-        ++x;
-        ++y;
+        x += Px(1);
+        y += Px(1);
     }
     old = ::SelectObject(dc->m_hDC, font);
     ::DrawStateW(dc->m_hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(text.c_str()),
@@ -124,7 +139,7 @@ void CFlexButton::DrawContent(winui::CDC* dc, int state, const RECT& rect) {
 
 void CFlexButton::DrawFocus(winui::CDC* dc, int, const RECT& rect) {
     RECT r = rect;
-    ::InflateRect(&r, -3, -3);
+    ::InflateRect(&r, -Px(3), -Px(3));
     ::DrawFocusRect(dc->m_hDC, &r);
 }
 
@@ -134,33 +149,34 @@ void CFlexButton::DrawBorder(winui::CDC* dc, int state, const RECT& rect) {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF black = RGB(0, 0, 0);
     const bool in = (kind == kCheck || kind == kRadio) && checked == 1;
-    RECT inner = rect;
-    ::InflateRect(&inner, -1, -1);
+    // One pixel at 96 DPI, as wide as the rest of the dialog grows.
+    const int width = Px(1);
+    RECT r = rect;
     if (borderStyle == 2) {
         if (in || state == kPressed) {
-            dc->Draw3dRect(rect, black, light);
-            dc->Draw3dRect(inner, shadow, face);
+            Edge(dc, r, black, light, width);
+            Edge(dc, r, shadow, face, width);
         } else {
-            dc->Draw3dRect(rect, light, black);
-            dc->Draw3dRect(inner, face, shadow);
+            Edge(dc, r, light, black, width);
+            Edge(dc, r, face, shadow, width);
         }
         return;
     }
     if (in) {
-        dc->Draw3dRect(rect, shadow, light);
+        Edge(dc, r, shadow, light, width);
         return;
     }
     switch (state) {
         case kNormal:
         case kDisabled:
-            if (borderStyle != 0) dc->Draw3dRect(rect, light, shadow);
+            if (borderStyle != 0) Edge(dc, r, light, shadow, width);
             break;
         case kHot:
         case kPressedOutside:
-            dc->Draw3dRect(rect, light, shadow);
+            Edge(dc, r, light, shadow, width);
             break;
         case kPressed:
-            dc->Draw3dRect(rect, shadow, light);
+            Edge(dc, r, shadow, light, width);
             break;
         default:  // checked: no edge
             break;
@@ -301,9 +317,9 @@ LRESULT CFlexButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CColorButton::DrawContent(winui::CDC* dc, int state, const RECT& rect) {
     RECT r = rect;
-    ::InflateRect(&r, -inset, -inset);
-    if (state == kPressed) ::OffsetRect(&r, 1, 1);
-    HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    ::InflateRect(&r, -Px(inset), -Px(inset));
+    if (state == kPressed) ::OffsetRect(&r, Px(1), Px(1));
+    HPEN pen = ::CreatePen(PS_INSIDEFRAME, Px(1), ::GetSysColor(COLOR_BTNSHADOW));
     HBRUSH brush =
         ::CreateSolidBrush(::IsWindowEnabled(m_hWnd) ? color : ::GetSysColor(COLOR_BTNFACE));
     HGDIOBJ oldPen = ::SelectObject(dc->m_hDC, pen);

@@ -1,7 +1,8 @@
 // A flat, self-drawn push button over a dialog's button control: flat at rest, a thin raised
 // edge while the mouse is over it (it holds the mouse capture then), sunken while pressed; other
 // edge styles give a permanent thin or thick edge or none. A click is posted to the parent as
-// WM_COMMAND/BN_CLICKED. CColorButton shows a colour swatch instead of the caption.
+// WM_COMMAND/BN_CLICKED. CColorButton shows a colour swatch instead of the caption. Edges, offsets
+// and insets are given at 96 DPI and drawn at the window's DPI.
 #pragma once
 
 #include "platform/win32/ui_gdi.h"
@@ -37,6 +38,8 @@ public:
     // highlight is pure white.
     static COLORREF LightColor(int highlightIndex, int faceIndex);
     static COLORREF LightColorOf(COLORREF highlight, COLORREF face);
+    // A size in pixels at 96 DPI, at the DPI of this button's window.
+    int Px(int pixelsAt96) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -57,6 +60,6 @@ private:
 class CColorButton : public CFlexButton {
 public:
     COLORREF color = 0;
-    int inset = 4;
+    int inset = 4;  // between the edge and the swatch, at 96 DPI
     void DrawContent(winui::CDC* dc, int state, const RECT& rect) override;
 };

@@ -20,13 +20,7 @@ CLinkLabel::~CLinkLabel() {
 void CLinkLabel::PreSubclassWindow() {
     ModifyStyle(0, SS_NOTIFY);
     if (target.empty()) target = GetWindowText();
-    LOGFONTW lf{};
-    HFONT font = GetFont();
-    if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    if (::GetObjectW(font, sizeof lf, &lf) != 0) {
-        lf.lfUnderline = underline ? TRUE : FALSE;
-        if (linkFont.CreateFontIndirect(lf)) SetFont(linkFont.m_hObject, TRUE);
-    }
+    MakeLinkFont();
     FitToText();
     LoadHandCursor();
     if (toolTip.Create(this)) {
@@ -34,6 +28,35 @@ void CLinkLabel::PreSubclassWindow() {
         ::GetClientRect(m_hWnd, &client);
         toolTip.AddTool(this, target, client, kToolId);
     }
+}
+
+void CLinkLabel::MakeLinkFont() {
+    // The label's font now: the dialog's, or after a DPI change the one the system gave the
+    // dialog for it, or still our own when it gave none.
+    LOGFONTW lf{};
+    HFONT font = GetFont();
+    if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    if (::GetObjectW(font, sizeof lf, &lf) == 0) return;
+    lf.lfUnderline = underline ? TRUE : FALSE;
+    HFONT made = ::CreateFontIndirectW(&lf);
+    if (made == nullptr) return;
+    // The label lets go of the old font before it is deleted.
+    SetFont(made, TRUE);
+    linkFont.DeleteObject();
+    linkFont.m_hObject = made;
+}
+
+void CLinkLabel::UpdateMetrics() {
+    if (m_hWnd == nullptr) return;
+    MakeLinkFont();
+    FitToText();
+    if (toolTip.m_hWnd == nullptr) return;
+    TOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = m_hWnd;
+    ti.uId = kToolId;
+    ::GetClientRect(m_hWnd, &ti.rect);
+    toolTip.SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 std::wstring CLinkLabel::HandCursorModulePath() {

@@ -29,6 +29,9 @@ public:
     void SetLinkColors(COLORREF normal, COLORREF visitedLink, COLORREF hoverLink);
     void FitToText();
     void LoadHandCursor();
+    // After the dialog's DPI changed: the link font made again from the label's font, the
+    // label fitted to its text again, the tooltip's area with it.
+    void UpdateMetrics();
 
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,5 +44,6 @@ protected:
     bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    void MakeLinkFont();
     void OnClicked();
 };

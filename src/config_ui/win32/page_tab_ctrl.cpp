@@ -1,11 +1,28 @@
 #include "config_ui/win32/page_tab_ctrl.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "config_ui/win32/dialog_dpi.h"
 
 namespace {
 
+// Sizes at 96 DPI; the control scales them to its DPI.
 constexpr int kFixedTabHeight = 20;
+constexpr int kTabGap = 5;  // what each tab leaves of its share of the width
+constexpr int kEdge = 2;    // the tab's raised top edge, which the caption keeps clear of
 constexpr int kMaxCaption = 127;
+
+int FontHeight(HWND window, HFONT font) {
+    if (font == nullptr) return 0;
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return tm.tmHeight;
+}
 
 }  // namespace
 
@@ -14,14 +31,36 @@ void CPageTabCtrl::PreSubclassWindow() {
     // Owner-drawn captions. Windows gives owner-drawn tabs the item size's width; Wine's tab
     // control does so only for fixed-width tabs, so say both: the same equal widths everywhere.
     ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        normalFont.CreateFontIndirect(metrics.lfCaptionFont);
-        LOGFONTW bold = metrics.lfCaptionFont;
-        bold.lfWeight = FW_BOLD;
-        boldFont.CreateFontIndirect(bold);
-    }
+    dpi = config_dpi::WindowDpi(m_hWnd);
+    MakeFonts();
+}
+
+void CPageTabCtrl::MakeFonts() {
+    // The captions are in the dialog's own font (which the system made for the dialog's DPI),
+    // the selected one bold.
+    LOGFONTW lf{};
+    if (::GetObjectW(config_dpi::DialogFont(m_hWnd), sizeof lf, &lf) == 0) return;
+    normalFont.DeleteObject();
+    boldFont.DeleteObject();
+    normalFont.CreateFontIndirect(lf);
+    lf.lfWeight = FW_BOLD;
+    boldFont.CreateFontIndirect(lf);
+}
+
+void CPageTabCtrl::UpdateMetrics(int newDpi) {
+    dpi = newDpi;
+    MakeFonts();
+    SetTabSize(true);
+    PlaceShownPage();
+    Invalidate(TRUE);
+}
+
+int CPageTabCtrl::TabHeight() const {
+    // A font larger than the DPI alone would give (a large-text setting) still fits.
+    const int text =
+        std::max(FontHeight(m_hWnd, normalFont.m_hObject), FontHeight(m_hWnd, boldFont.m_hObject));
+    return std::max(config_dpi::Scaled(kFixedTabHeight, dpi),
+                    text + 2 * config_dpi::Scaled(kEdge, dpi));
 }
 
 bool CPageTabCtrl::AddPage(int index, const TabPageInfo& info) {
@@ -43,7 +82,7 @@ winui::CDialog* CPageTabCtrl::GetPage(int index) const {
 void CPageTabCtrl::SetTabSize(bool fixedHeight) {
     const int count = GetItemCount();
     if (count <= 0) return;
-    int height = kFixedTabHeight;
+    int height = TabHeight();
     if (!fixedHeight) {
         RECT first{};
         GetItemRect(0, &first);
@@ -51,7 +90,7 @@ void CPageTabCtrl::SetTabSize(bool fixedHeight) {
     }
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    const int width = (client.right - client.left) / count - 5;
+    const int width = (client.right - client.left) / count - config_dpi::Scaled(kTabGap, dpi);
     SetItemSize(width, height);
 }
 
@@ -63,20 +102,26 @@ LRESULT CPageTabCtrl::OnSelChanging() {
 }
 
 LRESULT CPageTabCtrl::OnSelChange() {
-    RECT area{};
-    ::GetClientRect(m_hWnd, &area);
-    AdjustRect(false, &area);
     winui::CDialog* oldPage = GetPage(previousIndex);
     winui::CDialog* newPage = GetPage(GetCurSel());
     if (oldPage != nullptr && oldPage->m_hWnd != nullptr) ::ShowWindow(oldPage->m_hWnd, SW_HIDE);
     if (newPage != nullptr && newPage->m_hWnd != nullptr) {
         newPage->SendMessage(WM_PAGE_ACTIVATE);
-        ::SetWindowPos(newPage->m_hWnd, nullptr, area.left, area.top, area.right - area.left,
-                       area.bottom - area.top, SWP_NOZORDER | SWP_SHOWWINDOW);
-        ::RedrawWindow(newPage->m_hWnd, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PlaceShownPage();
     }
     return 0;
+}
+
+void CPageTabCtrl::PlaceShownPage() {
+    winui::CDialog* page = GetPage(GetCurSel());
+    if (page == nullptr || page->m_hWnd == nullptr) return;
+    RECT area{};
+    ::GetClientRect(m_hWnd, &area);
+    AdjustRect(false, &area);
+    ::SetWindowPos(page->m_hWnd, nullptr, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ::RedrawWindow(page->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 bool CPageTabCtrl::SelectPage(int index) {
@@ -119,7 +164,7 @@ void CPageTabCtrl::DrawItem(const DRAWITEMSTRUCT* dis) {
         return;
     }
     const bool selected = index == GetCurSel();
-    const int edge = ::GetSystemMetrics(SM_CYEDGE);
+    const int edge = config_dpi::Scaled(kEdge, dpi);
     RECT r = dis->rcItem;
     r.top += edge;
     HDC dc = dis->hDC;

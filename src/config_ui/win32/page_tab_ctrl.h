@@ -1,6 +1,7 @@
 // The tab control that hosts the configuration dialog's pages itself: each tab carries a child
 // dialog, the selected tab's page is shown in the display area and the others are hidden, and
-// the captions are drawn by the control (owner-drawn) in its own fonts and colours.
+// the captions are drawn by the control (owner-drawn) in its own fonts and colours: the dialog's
+// font (the selected caption bold), the tabs' sizes following the DPI.
 #pragma once
 
 #include <string>
@@ -27,11 +28,17 @@ public:
     winui::CFont normalFont;
     winui::CFont boldFont;
     bool boldSelected = false;
+    int dpi = 96;  // the DPI the tabs are sized for (the window's, when it is subclassed)
 
     bool AddPage(int index, const TabPageInfo& info);
     winui::CDialog* GetPage(int index) const;
     void SetTabSize(bool fixedHeight);
     bool SelectPage(int index);
+    // After the dialog's DPI changed (and the system gave it a font for it): new fonts, tab
+    // sizes and the shown page's place.
+    void UpdateMetrics(int newDpi);
+    // The height of a tab: 20 pixels at 96 DPI, and at least the captions' height and edges.
+    int TabHeight() const;
 
     virtual void DrawItem(const DRAWITEMSTRUCT* dis);
 
@@ -40,6 +47,8 @@ protected:
     bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    void MakeFonts();
+    void PlaceShownPage();
     LRESULT OnSelChanging();
     LRESULT OnSelChange();
 };

@@ -22,6 +22,8 @@ inline constexpr int kColorLabel = 1008;
 inline constexpr int kPictureLabel = 1009;
 inline constexpr int kPathLabel = 1010;
 // Template 148.
+inline constexpr int kAboutPicture = 1011;
+inline constexpr int kAboutBitmap = 135;  // the picture it shows, made for 96 DPI
 inline constexpr int kVersionLabel = 1012;
 inline constexpr int kLinkLabel = 1013;
 inline constexpr int kRunTimeLabel = 1020;

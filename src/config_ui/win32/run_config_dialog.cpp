@@ -3,16 +3,12 @@
 #include "platform/config_dialog.h"
 
 #include "config_ui/win32/config_dialog.h"
-#include "platform/win32/dpi_awareness.h"
 
 void RunConfigDialog() {
     INITCOMMONCONTROLSEX icc{};
     icc.dwSize = sizeof icc;
     icc.dwICC = ICC_TAB_CLASSES | ICC_BAR_CLASSES;
     ::InitCommonControlsEx(&icc);
-    // The dialog's own drawing (the tab captions, the flat buttons, the swatch, the link) is
-    // made for 96 DPI: the system enlarges the whole dialog instead, where it can.
-    win32::ScopedDpiUnaware unaware;
     CConfigDialog dialog;
     dialog.DoModal();
 }

@@ -8,7 +8,6 @@
 #include "platform/app.h"
 #include "platform/messages.h"
 #include "platform/system.h"
-#include "platform/win32/dpi_awareness.h"
 #include "platform/win32/windows_api.h"
 #include "platform/window.h"
 
@@ -200,13 +199,7 @@ TEST(Win32Window, TheProgramIsDpiAware) {
     Awareness getAwareness = nullptr;
     __builtin_memcpy(&getContext, &context, sizeof(getContext));
     __builtin_memcpy(&getAwareness, &awareness, sizeof(getAwareness));
-    // DPI_AWARENESS_PER_MONITOR_AWARE, except where windows are made DPI-unaware (0) for a time.
-    EXPECT_EQ(getAwareness(getContext()), 2);
-    {
-        win32::ScopedDpiUnaware unaware;
-        EXPECT_EQ(getAwareness(getContext()), 0);
-    }
-    EXPECT_EQ(getAwareness(getContext()), 2);
+    EXPECT_EQ(getAwareness(getContext()), 2);  // DPI_AWARENESS_PER_MONITOR_AWARE
 }
 
 }  // namespace
