@@ -1,5 +1,7 @@
 #include "config_ui/win32/about_dialog.h"
 
+#include <algorithm>
+
 #include "config_ui/config_model.h"
 #include "config_ui/win32/dialog_dpi.h"
 #include "config_ui/win32/dialog_language.h"
@@ -58,27 +60,33 @@ LRESULT CAboutDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CAboutDialog::ScalePicture() {
-    // The picture control takes its bitmap's size: at another DPI than 96 it gets the picture
-    // enlarged (smoothly) to fill the room the template gives it.
-    const int dpi = config_dpi::WindowDpi(m_hWnd);
+    // The picture control takes its bitmap's size: the picture, made for 96 DPI, is enlarged
+    // (smoothly) for the dialog's DPI, but never beyond the dialog: its margin on the right is
+    // the one it has on the left, which a narrow dialog font (English) needs at 96 DPI too.
     HWND control = GetDlgItem(config_ids::kAboutPicture);
-    if (control == nullptr || dpi == pictureDpi_ || (pictureDpi_ == 0 && dpi == 96)) return;
+    if (control == nullptr) return;
+    BITMAP shown{};
+    if (::GetObjectW(
+            reinterpret_cast<HGDIOBJ>(::SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+            sizeof shown, &shown) == 0) {
+        return;
+    }
+    RECT client{}, placed{};
+    ::GetClientRect(m_hWnd, &client);
+    ::GetWindowRect(control, &placed);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+    const int frame = std::max(0, static_cast<int>((placed.right - placed.left) - shown.bmWidth));
+    const int room = client.right - 2 * placed.left - frame;
+
     auto* source = static_cast<HBITMAP>(::LoadImageW(winui::ResourceModule(),
                                                      MAKEINTRESOURCEW(config_ids::kAboutBitmap),
                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (source == nullptr) return;
     BITMAP bm{};
     ::GetObjectW(source, sizeof bm, &bm);
-    // As wide as the DPI asks, but with the margin on the right that it has on the left.
-    RECT client{}, placed{};
-    ::GetClientRect(m_hWnd, &client);
-    ::GetWindowRect(control, &placed);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
-    const int edges = (placed.right - placed.left) - bm.bmWidth;  // the sunken frame
-    const int room = client.right - 2 * placed.left - (edges > 0 ? edges : 0);
-    int width = config_dpi::Scaled(bm.bmWidth, dpi);
+    int width = config_dpi::Scaled(bm.bmWidth, config_dpi::WindowDpi(m_hWnd));
     if (room > 0 && width > room) width = room;
-    if (width <= 0 || bm.bmWidth <= 0) {
+    if (width <= 0 || bm.bmWidth <= 0 || width == shown.bmWidth) {
         ::DeleteObject(source);
         return;
     }
@@ -106,5 +114,4 @@ void CAboutDialog::ScalePicture() {
         ::SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled)));
     if (old != nullptr && old != scaled) ::DeleteObject(old);
     picture_ = scaled;
-    pictureDpi_ = dpi;
 }

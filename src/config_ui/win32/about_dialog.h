@@ -26,6 +26,5 @@ protected:
 private:
     void MakeBoldFont();
     void ScalePicture();
-    HBITMAP picture_ = nullptr;  // the enlarged picture, once made
-    int pictureDpi_ = 0;         // the DPI it was made for
+    HBITMAP picture_ = nullptr;  // the picture at the dialog's size, once made
 };

@@ -230,7 +230,7 @@ TEST_P(DialogDpi, WhatTheDialogsDrawThemselvesFitsTheirControls) {
         EXPECT_LE(versionText.cx, ClientRect(version).right) << lang;
         EXPECT_LE(versionText.cy, ClientRect(version).bottom) << lang;
 
-        // The picture enlarged with the rest, not left at its size for 96 DPI.
+        // The picture enlarged with the rest, not left at its size for 96 DPI, and inside the box.
         BITMAP original{}, shown{};
         HANDLE loaded =
             ::LoadImageW(winui::ResourceModule(), MAKEINTRESOURCEW(config_ids::kAboutBitmap),
