@@ -32,7 +32,11 @@ start_x_server() {
         rm -rf "$dir"
         return 1
     }
-    "$program" -displayfd 3 -nolisten tcp "$@" 3>"$dir/ready" >"$log" 2>&1 &
+    # -noreset: by default a server resets when its last client leaves, and closes every
+    # connection made meanwhile, so a program started just after another one ended (the next
+    # saver of a test) could not open the display: 2 connections in 300 made one after another
+    # failed so, none with it.
+    "$program" -displayfd 3 -nolisten tcp -noreset "$@" 3>"$dir/ready" >"$log" 2>&1 &
     pid=$!
     # The server's end of the pipe closes when it writes the number or when it ends.
     read -r -t 30 n <"$dir/ready" || true

@@ -76,6 +76,6 @@ fi
 grep -q "not the one started here" "$E2E_OUT/wrong.err" || e2e_fail "no reason given: $(cat "$E2E_OUT/wrong.err")"
 [ "$DISPLAY" = "$before" ] || e2e_fail "DISPLAY was changed by the refused server"
 sleep 0.5
-! pgrep -f "Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24$" -P $$ >/dev/null ||
+! pgrep -f "Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x24$" -P $$ >/dev/null ||
     e2e_fail "the refused server still runs"
 echo "PASS"

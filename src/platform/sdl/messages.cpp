@@ -80,6 +80,10 @@ bool EnsureVideo() {
         if (!InitVideoSubsystem()) {
             if (!driverAsked && !wayland) {
                 detail = std::string("cannot open the X display \"") + SDL_getenv("DISPLAY") + "\"";
+                // SDL's own reason, for the rare display that is there and still refuses.
+                const char* reason = SDL_GetError();
+                if (reason != nullptr && reason[0] != '\0' && std::strchr(reason, '\n') == nullptr)
+                    detail += std::string(" (") + reason + ")";
                 why = detail.c_str();
             } else {
                 why = SDL_GetError();
