@@ -29,6 +29,8 @@ namespace {
 // Set by the first successful klDrawInit, never cleared (only by the test reset).
 std::uint32_t initialised = 0;
 
+bool keepDesktopMode = false;
+
 // The last failure line; nothing shows it.
 char errorLine[256] = {};
 
@@ -103,10 +105,17 @@ const char* TakeExclusiveDisplay(std::uint16_t width, std::uint16_t height,
     return nullptr;
 }
 
+constexpr char kDesktopModeKept[] = "desktop mode kept";
+
 // Which way the display was taken, to the trace and the debugger output.
 void ReportDisplayPath(const char* refused, unsigned width, unsigned height, unsigned bits) {
     char line[256];
-    if (refused == nullptr) {
+    if (refused == kDesktopModeKept) {
+        std::snprintf(line, sizeof line,
+                      "klDrawInit: desktop mode kept, %ux%ux%u frames shown in the desktop's own "
+                      "mode\n",
+                      width, height, bits);
+    } else if (refused == nullptr) {
         std::snprintf(line, sizeof line, "klDrawInit: exclusive full screen %ux%ux%u\n", width,
                       height, bits);
     } else {
@@ -173,9 +182,17 @@ int klDrawInit(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPi
         return klDrawError("klDrawInit", "can't use DirectDraw");
     }
     // The exclusive mode comes first; where it cannot be had, the frames are shown scaled in the
-    // desktop's own mode, when the platform can.
-    const char* refused = TakeExclusiveDisplay(width, height, bitsPerPixel);
-    if (refused != nullptr) {
+    // desktop's own mode, when the platform can. Asked to keep the desktop's mode, the platform's
+    // scaled presentation comes first, and a platform without one takes the exclusive mode.
+    const char* refused = nullptr;
+    if (keepDesktopMode &&
+        directDraw->UseScaledPresentation(displayWindow, bitsPerPixel) == plat::kOk) {
+        if (!CreateFrontSurface()) return klDrawError("klDrawInit", kFrontSurfaceRefused);
+        refused = kDesktopModeKept;
+    } else {
+        refused = TakeExclusiveDisplay(width, height, bitsPerPixel);
+    }
+    if (refused != nullptr && refused != kDesktopModeKept) {
         if (directDraw->UseScaledPresentation(displayWindow, bitsPerPixel) != plat::kOk ||
             !CreateFrontSurface()) {
             if (refused == kFrontSurfaceRefused && initialised != 0) return 0;
@@ -232,7 +249,12 @@ int klDrawTerm() {
     return 1;
 }
 
+void klDrawKeepDesktopMode(bool on) {
+    keepDesktopMode = on;
+}
+
 void klDrawResetForTesting() {
+    keepDesktopMode = false;
     FreeLayers();
     klDrawTerm();
     CloseSoundDevice();

@@ -54,6 +54,10 @@ extern klDrawObject objectTable[kObjectCount];
 
 // Display set-up and teardown. klDrawInit returns 1 on success, 0 after a reported failure.
 int klDrawInit(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPixel);
+// Off unless set (and after the test reset). On: klDrawInit keeps the desktop's own mode where
+// the platform can show the frames in it, and takes the exclusive mode only where it cannot. The
+// high-definition water is drawn at the desktop's resolution, which the exclusive mode replaces.
+void klDrawKeepDesktopMode(bool on);
 int klDrawTerm();
 void klDrawClear();
 // Blanks the display, shows the GDI surface, posts WM_CLOSE to displayWindow; returns 0.

@@ -5,6 +5,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "settings/settings.h"
 #include "shell/engine_run.h"
 #include "shell/tasks.h"
 
@@ -40,6 +41,7 @@ void SetFrameRate(int fps) {
 
 int StartSystems(plat::WindowHandle window) {
     displayWindow = window;
+    klDrawKeepDesktopMode(ClampSetting(&SaverSettingsRecord::wQuality, SaverSettings) == 1);
     if (!klDrawInit(kScreenWidth, kScreenHeight, 16)) {
         klDrawTerm();
         return 1;

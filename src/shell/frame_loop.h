@@ -17,7 +17,8 @@ void ProduceFrame(bool doTasks);
 bool RunFrame(bool doTasks);
 // framePeriod := 1000 / fps, truncated; the next frame is due at once.
 void SetFrameRate(int fps);
-// The systems of a saver run, shown through `window`: the display (320 x 240 at 16 bits), the
+// The systems of a saver run, shown through `window`: the display (320 x 240 at 16 bits; for the
+// high-definition quality in the desktop's own mode where the platform can show it so), the
 // sound device, the layer list, the task runtime with its root task, and 60 frames a second.
 // 0 on success; 1 when the display cannot be had, with what was made of it released again.
 int StartSystems(plat::WindowHandle window);

@@ -12,6 +12,8 @@
 struct IDirectDraw;
 struct IDirectDrawSurface;
 struct HWND__;
+struct HDC__;
+struct HBITMAP__;
 
 namespace win32 {
 
@@ -66,8 +68,11 @@ private:
 
 // The screen of the scaled presentation: what is copied onto it is stretched into the window
 // (StretchDIBits of the 16-bit frame), centred with the aspect kept and black bars, in whatever
-// depth the desktop has. A change of the desktop's mode, or the loss of the desktop's own primary
-// surface, is reported as DDERR_SURFACELOST until Restore. Lock reads the last frame shown.
+// depth the desktop has. While a high-definition source is registered (platform/hd_source.h), the
+// window shows instead what it draws into a 32-bit DIB section of the window's size, copied 1:1;
+// the stretched frame is shown where it draws nothing. A change of the desktop's mode, or the
+// loss of the desktop's own primary surface, is reported as DDERR_SURFACELOST until Restore. Lock
+// reads the last 16-bit frame copied onto it.
 class ScaledScreen final : public plat::Surface {
 public:
     ScaledScreen(plat::WindowHandle window, IDirectDrawSurface* desktopPrimary);
@@ -86,8 +91,12 @@ public:
     void Release() override;
 
 private:
-    ~ScaledScreen() override = default;
+    ~ScaledScreen() override;
     void Show();
+    // The high-definition frame drawn and copied into the window's client area of `width` x
+    // `height`; false when there is no source or it drew nothing.
+    bool ShowHighDefinition(HDC__* dc, int width, int height);
+    void FreeHighDefinition();
     // The desktop's size and depth now; a change of them is a loss of the display.
     void ReadDesktop(int& width, int& height, int& bits) const;
 
@@ -100,6 +109,13 @@ private:
     int desktopHeight_ = 0;
     int desktopBits_ = 0;
     std::vector<std::uint16_t> frame_;
+    // The DIB section of the high-definition frame, selected into its own memory context; made
+    // again when the window's size changes.
+    HDC__* hdContext_ = nullptr;
+    HBITMAP__* hdBitmap_ = nullptr;
+    void* hdBits_ = nullptr;
+    int hdWidth_ = 0;
+    int hdHeight_ = 0;
 };
 
 // DirectDrawCreate for the default display driver, with ddraw.dll from the system directory.

@@ -1,6 +1,8 @@
-// The screen of the scaled presentation: 16-bit frames stretched into the saver's window.
+// The screen of the scaled presentation: 16-bit frames stretched into the saver's window, or
+// the high-definition frame drawn at the window's own size.
 #include <cstring>
 
+#include "platform/hd_source.h"
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/directx_api.h"
 #include "platform/win32/monitor_covers.h"
@@ -111,6 +113,61 @@ plat::Result ScaledScreen::BltFast(std::int32_t, std::int32_t, plat::Surface* sr
     return plat::kOk;
 }
 
+ScaledScreen::~ScaledScreen() {
+    FreeHighDefinition();
+}
+
+void ScaledScreen::FreeHighDefinition() {
+    if (hdContext_ != nullptr) ::DeleteDC(hdContext_);
+    if (hdBitmap_ != nullptr) ::DeleteObject(hdBitmap_);
+    hdContext_ = nullptr;
+    hdBitmap_ = nullptr;
+    hdBits_ = nullptr;
+    hdWidth_ = 0;
+    hdHeight_ = 0;
+}
+
+bool ScaledScreen::ShowHighDefinition(HDC dc, int width, int height) {
+    const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
+    if (source == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    if (width != hdWidth_ || height != hdHeight_ || hdBits_ == nullptr) {
+        FreeHighDefinition();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows, as the source draws them
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB in memory order B, G, R, unused
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        hdBitmap_ = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        hdContext_ = ::CreateCompatibleDC(dc);
+        if (hdBitmap_ == nullptr || bits == nullptr || hdContext_ == nullptr ||
+            ::SelectObject(hdContext_, hdBitmap_) == nullptr) {
+            // Not tried again at this size: a screen too large for the memory shows the
+            // standard frame.
+            FreeHighDefinition();
+            hdWidth_ = width;
+            hdHeight_ = height;
+            return false;
+        }
+        hdBits_ = bits;
+        hdWidth_ = width;
+        hdHeight_ = height;
+    }
+    if (hdBits_ == nullptr) {
+        return false;
+    }
+    ::GdiFlush();  // the last copy out of the section is done before it is drawn over
+    if (!source(static_cast<std::uint8_t*>(hdBits_), static_cast<std::ptrdiff_t>(width) * 4, width,
+                height)) {
+        return false;
+    }
+    return ::BitBlt(dc, 0, 0, width, height, hdContext_, 0, 0, SRCCOPY) != FALSE;
+}
+
 void ScaledScreen::Show() {
     HWND hwnd = ToHwnd(window_);
     RECT client{};
@@ -122,6 +179,10 @@ void ScaledScreen::Show() {
     ShowFrameOnCovers(frame_.data(), width_ * 2, width_, height_, masks_);
     HDC dc = ::GetDC(hwnd);
     if (dc == nullptr) {
+        return;
+    }
+    if (ShowHighDefinition(dc, client.right - client.left, client.bottom - client.top)) {
+        ::ReleaseDC(hwnd, dc);
         return;
     }
     const RECT to = FitCentred(client, width_, height_);

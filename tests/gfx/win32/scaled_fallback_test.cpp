@@ -16,11 +16,13 @@
 #include "gfx/layers.h"
 #include "gfx/win32/win32_test_window.h"
 #include "platform/display_backend.h"
+#include "platform/hd_source.h"
 #include "platform/profile_store.h"
 #include "platform/win32/windows_api.h"
 #include "ripple/ripple_engine.h"
 #include "settings/settings.h"
 #include "shell/engine_run.h"
+#include "shell/frame_loop.h"
 #include "shell/tasks.h"
 
 namespace {
@@ -119,6 +121,7 @@ protected:
         plat::SetDisplayBackend(nullptr);
         plat::SetAppProfile(nullptr);
         engineSeedClock = std::time;
+        plat::SetHighDefinitionSource(nullptr);
         window_.Pump();
     }
 
@@ -259,3 +262,44 @@ TEST_F(ScaledFallback, ADesktopModeChangeRestoresTheSurfaces) {
 }
 
 }  // namespace
+
+// The high-definition quality keeps the desktop's mode even where 320x240x16 could be set: the
+// run starts in the scaled presentation, and the water it composes is the exclusive mode's.
+TEST_F(ScaledFallback, HighDefinitionKeepsTheDesktopModeWithTheSameWater) {
+    if (!InVirtualDesktop()) GTEST_SKIP() << "320x240x16 is set only in a virtual desktop";
+    const auto run = [this](int quality) {
+        RunResult result;
+        profile_->ints["wQuality"] = quality;
+        SetTraceHookForTesting([&result](const char* line) {
+            if (std::strncmp(line, "klDrawInit:", 11) == 0) result.trace += line;
+        });
+        LoadSettings();
+        result.up = StartSystems(window_.Handle()) == 0;
+        if (result.up) {
+            for (int frame = 0; frame < 40; ++frame) {
+                ProduceFrame(true);
+                window_.Pump();
+            }
+            result.back = Read(backSurface);
+            result.screen = Read(frontSurface);
+        }
+        RippleEngine.Reset();
+        SystemShutdown();
+        klDrawResetForTesting();
+        SetTraceHookForTesting(nullptr);
+        plat::SetHighDefinitionSource(nullptr);
+        window_.Pump();
+        return result;
+    };
+    const RunResult high = run(1);
+    ASSERT_TRUE(high.up) << klDrawLastErrorForTesting();
+    EXPECT_NE(high.trace.find("desktop mode kept"), std::string::npos) << high.trace;
+    EXPECT_EQ(high.trace.find("exclusive"), std::string::npos) << high.trace;
+    EXPECT_EQ(high.screen, high.back);
+
+    const RunResult standard = run(0);
+    ASSERT_TRUE(standard.up) << klDrawLastErrorForTesting();
+    EXPECT_NE(standard.trace.find("exclusive full screen"), std::string::npos) << standard.trace;
+    ASSERT_EQ(high.back.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    EXPECT_TRUE(high.back == standard.back) << "the composed frames differ";
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hd_source.h"
 #include "platform/surface.h"
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/windows_api.h"
@@ -180,6 +181,94 @@ TEST(ScaledScreen, TheFrameFillsItsCentredRectangleInWholePixelsAndTheRestIsBlac
         }
         EXPECT_EQ(wrong, 0);
     }
+    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
+// A high-definition frame whose every pixel differs from its neighbours in all channels, so that
+// a stretch, a shift, a flip or a wrong pitch shows; the size and pitch it was asked for are
+// kept.
+struct SourceCall {
+    int width = 0, height = 0, calls = 0;
+    std::ptrdiff_t pitch = 0;
+};
+SourceCall sourceCall;
+std::uint32_t Pattern(int x, int y) {
+    return (static_cast<std::uint32_t>((x * 8 + y * 24) & 0xFF) << 16) |
+           (static_cast<std::uint32_t>((x * 4 + 252 * (y & 1)) & 0xFF) << 8) |
+           static_cast<std::uint32_t>((y * 8 + 128 * (x & 1)) & 0xFF);
+}
+bool DrawPattern(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
+    sourceCall = {width, height, sourceCall.calls + 1, pitch};
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
+        for (int x = 0; x < width; ++x) row[x] = Pattern(x, y);
+    }
+    return true;
+}
+bool DrawNothing(std::uint8_t*, std::ptrdiff_t, int, int) {
+    ++sourceCall.calls;
+    return false;
+}
+
+// With a high-definition source the window shows what it drew at the window's own size, pixel
+// for pixel, also after the window's size changes; a source that draws nothing leaves the
+// stretched frame.
+TEST(ScaledScreen, AHighDefinitionSourceIsShownOneToOne) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WavelleScaledScreenHdTest";
+    ::RegisterClassA(&wc);
+    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  600, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    FrameSurface frame;
+    auto* screen = new win32::ScaledScreen(reinterpret_cast<plat::WindowHandle>(hwnd), nullptr);
+
+    plat::SetHighDefinitionSource(nullptr);
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    const std::vector<std::uint32_t> stretched = ReadClient(hwnd, 600, 300);
+    sourceCall = {};
+    plat::SetHighDefinitionSource(DrawNothing);
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    EXPECT_EQ(sourceCall.calls, 1);
+    EXPECT_TRUE(ReadClient(hwnd, 600, 300) == stretched);
+
+    plat::SetHighDefinitionSource(DrawPattern);
+    struct Size {
+        int w, h;
+    };
+    // Odd sizes: a pitch taken as the width, or rows rounded, shows.
+    for (const Size& size : {Size{600, 300}, Size{333, 251}, Size{640, 480}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        ::SetWindowPos(hwnd, nullptr, 0, 0, size.w, size.h, SWP_NOZORDER | SWP_NOACTIVATE);
+        sourceCall = {};
+        ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+        EXPECT_EQ(sourceCall.calls, 1);
+        EXPECT_EQ(sourceCall.width, size.w);
+        EXPECT_EQ(sourceCall.height, size.h);
+        EXPECT_EQ(sourceCall.pitch, size.w * 4);
+        const std::vector<std::uint32_t> shown = ReadClient(hwnd, size.w, size.h);
+        int wrong = 0;
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x) {
+                const std::uint32_t got = Top(shown[static_cast<std::size_t>(y * size.w + x)]);
+                if (got != Top(Pattern(x, y)) && ++wrong <= 5)
+                    ADD_FAILURE() << "(" << x << "," << y << ") is " << std::hex << got
+                                  << ", drawn " << Pattern(x, y);
+            }
+        EXPECT_EQ(wrong, 0);
+        // Lock still reads the 16-bit frame copied onto the screen.
+        plat::SurfaceDesc locked;
+        ASSERT_EQ(screen->Lock(locked, 0), plat::kOk);
+        EXPECT_EQ(locked.width, static_cast<std::uint32_t>(kWidth));
+        EXPECT_EQ(static_cast<const std::uint16_t*>(locked.surface)[1],
+                  FrameSurface::Expected(1, 0));
+        screen->Unlock();
+    }
+    plat::SetHighDefinitionSource(nullptr);
+    screen->Release();
+    ::DestroyWindow(hwnd);
     ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
 }
 
