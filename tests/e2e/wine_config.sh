@@ -2,7 +2,8 @@
 # End to end under Wine: `wavelle.scr /c` opens the settings dialog in a Wine virtual desktop on
 # a private Xvfb. Escape closes it and the registry keeps every value that was in range (the
 # out-of-range one is reset, as the pages do when they open); the about box opens from the
-# keyboard; Enter stores the settings and the process ends. The screenshots of the dialog and
+# keyboard; Enter stores the settings and the process ends; the quality list, chosen from the
+# keyboard, is stored and shown again. The screenshots of the dialog and
 # the about box stay in OUTPUT_DIR. The Wine state folder (its prefix and lock) is the unit
 # tests' runner's, shared.
 # The dialog's language is the user's interface language, which Wine takes from the locale: with
@@ -82,6 +83,7 @@ preset() {
     wine reg delete 'HKCU\Software\Orvanta\Wavelle' /f >/dev/null 2>&1
     set_dword wLight 8          # out of range: the page resets it
     set_dword wFrameRate 2
+    set_dword wQuality 7        # out of range too
     set_dword eCorner 2         # shown checked, stored as 1 by OK
     set_dword bkType 1
     set_dword bkColor 1122867   # 0x00112233
@@ -91,6 +93,7 @@ preset() {
 check_kept() {
     expect wLight "$(dword wLight)" 0
     expect wFrameRate "$(dword wFrameRate)" 2
+    expect wQuality "$(dword wQuality)" 0
     expect bkType "$(dword bkType)" 1
     expect bkColor "$(dword bkColor)" 1122867
     expect TotalTime "$(dword TotalTime)" 3661000
@@ -121,6 +124,26 @@ check_kept
 expect eCorner "$(dword eCorner)" 1
 expect eRandom "$(dword eRandom)" 1
 echo "enter: ok"
+
+# The quality list: its accelerator reaches it, the next item is "高精細" (High definition), OK
+# stores it as 1; the dialog opened again shows it and OK keeps it. With the focus on the page,
+# neither Return nor Tab reaches OK, so OK is clicked where the English dialog has it, centred on
+# the 640x480 desktop.
+preset
+open_dialog quality "$E2E_OUT/quality.png"
+xdotool key alt+q Down
+e2e_wait_until 30000 differs_from "$E2E_OUT/quality.png" "$E2E_OUT/quality-high.png" ||
+    e2e_fail "the quality list did not change"
+xdotool mousemove 288 349 click 1
+e2e_wait_gone "$pid" 5000 || e2e_fail "a click on OK did not end the dialog"
+e2e_wait_gone "$dialog" 10000 || e2e_fail "the virtual desktop stayed after the dialog"
+wait "$dialog"
+dialog=
+expect "wQuality after choosing the second item" "$(dword wQuality)" 1
+open_dialog quality-again "$E2E_OUT/quality-again.png"
+close_with Return
+expect "wQuality after OK" "$(dword wQuality)" 1
+echo "quality: ok"
 
 # The language of the dialog. Wine takes the user's interface language from the locale, which
 # must exist: ja_JP.UTF-8 is made here into a folder of the run's own (LOCPATH).
