@@ -4,7 +4,8 @@ namespace plat {
 
 namespace {
 HighDefinitionSource source = nullptr;
-}
+CoverHighDefinitionSource coverSource = nullptr;
+}  // namespace
 
 void SetHighDefinitionSource(HighDefinitionSource s) {
     source = s;
@@ -12,6 +13,14 @@ void SetHighDefinitionSource(HighDefinitionSource s) {
 
 HighDefinitionSource GetHighDefinitionSource() {
     return source;
+}
+
+void SetCoverHighDefinitionSource(CoverHighDefinitionSource s) {
+    coverSource = s;
+}
+
+CoverHighDefinitionSource GetCoverHighDefinitionSource() {
+    return coverSource;
 }
 
 }  // namespace plat

@@ -18,4 +18,22 @@ using HighDefinitionSource = bool (*)(std::uint8_t* pixels, std::ptrdiff_t pitch
 void SetHighDefinitionSource(HighDefinitionSource source);
 HighDefinitionSource GetHighDefinitionSource();
 
+// The same for the covers of the other monitors that show the saver's water, each at its own
+// size: `cover` tells them apart, since each keeps the tables and the background of its size.
+using CoverHighDefinitionSource = bool (*)(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch,
+                                           int width, int height);
+void SetCoverHighDefinitionSource(CoverHighDefinitionSource source);
+CoverHighDefinitionSource GetCoverHighDefinitionSource();
+
+// One water of its own drawn at the resolution of the monitor that shows it, as a
+// HighDefinitionSource draws, with the drawer's own `context`; no `draw` for none.
+struct HighDefinitionDraw {
+    bool (*draw)(void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                 int height) = nullptr;
+    void* context = nullptr;
+    bool operator()(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) const {
+        return draw != nullptr && draw(context, pixels, pitch, width, height);
+    }
+};
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/hd_source.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -25,8 +26,9 @@ void UncoverOtherMonitors();
 // none (they stay black).
 int OwnWaterMonitors();
 // Shows a frame of the saver's display (its 16-bit layout) on cover `index` of those, scaled to
-// its monitor with bars of its own; nothing for another index.
-void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width,
-                           int height);
+// its monitor with bars of its own; nothing for another index. Where the cover can take it, `hd`
+// draws that water at the monitor's own resolution instead (the high-definition quality).
+void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width, int height,
+                           const HighDefinitionDraw& hd = {});
 
 }  // namespace plat

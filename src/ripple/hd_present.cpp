@@ -1,19 +1,19 @@
 #include "ripple/hd_present.h"
 
+#include <memory>
+#include <vector>
+
 #include "platform/hd_source.h"
-#include "ripple/hd_background.h"
-#include "ripple/hd_draw.h"
 #include "ripple/ripple_engine.h"
 
 namespace {
 
-// The tables and the background of the size last drawn.
+// The presentation's output and the covers' (by the cover's number), and the engine's picture,
+// decoded once for the run and fitted for each of them.
 struct HdPresentState {
-    HdDrawer drawer;
-    HdBackground background;
-    HdEngineBackdrop backdrop;  // the engine's picture, decoded once for the run
-    bool tried = false;         // the background was prepared for the drawer's size,
-    bool prepared = false;      // and could be
+    HdOutput window;
+    std::vector<std::unique_ptr<HdOutput>> covers;
+    HdEngineBackdrop backdrop;
 };
 
 HdPresentState& State() {
@@ -22,29 +22,46 @@ HdPresentState& State() {
 }
 
 bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
-    const CRippleEngine& e = RippleEngine;
-    if (e.state == 0 || pixels == nullptr || width <= 0 || height <= 0 || pitch < 4LL * width)
-        return false;
-    HdPresentState& s = State();
-    const HdGeometry& g = s.drawer.Geometry();
-    if (!s.tried || g.width != width || g.height != height) {
-        // Once per size: a background that cannot be prepared is not tried again every frame.
-        s.drawer.Resize(width, height);
-        const HdGeometry& now = s.drawer.Geometry();
-        s.prepared = s.backdrop.Prepare(s.background, now.waterWidth, now.waterHeight);
-        s.tried = true;
-    }
-    if (!s.prepared) return false;
-    s.drawer.Draw(e.height[e.current ^ 1] + CRippleEngine::Cell(0, 0), e.refractShift, e.glossMask,
-                  s.background, pixels, pitch);
-    return true;
+    return State().window.Draw(RippleEngine, pixels, pitch, width, height);
+}
+
+bool DrawCoverFrame(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
+    // A handful of monitors at most; any other number is refused.
+    constexpr int kMostCovers = 64;
+    if (cover < 0 || cover >= kMostCovers) return false;
+    std::vector<std::unique_ptr<HdOutput>>& covers = State().covers;
+    while (covers.size() <= static_cast<std::size_t>(cover))
+        covers.push_back(std::make_unique<HdOutput>());
+    return covers[static_cast<std::size_t>(cover)]->Draw(RippleEngine, pixels, pitch, width,
+                                                         height);
 }
 
 }  // namespace
 
+bool HdOutput::Draw(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                    int height) {
+    if (e.state == 0 || pixels == nullptr || width <= 0 || height <= 0 || pitch < 4LL * width)
+        return false;
+    const HdGeometry& g = drawer_.Geometry();
+    if (!tried_ || g.width != width || g.height != height) {
+        // Once per size: a background that cannot be prepared is not tried again every frame.
+        drawer_.Resize(width, height);
+        const HdGeometry& now = drawer_.Geometry();
+        prepared_ = State().backdrop.Prepare(background_, now.waterWidth, now.waterHeight);
+        tried_ = true;
+    }
+    if (!prepared_) return false;
+    drawer_.Draw(e.height[e.current ^ 1] + CRippleEngine::Cell(0, 0), e.refractShift, e.glossMask,
+                 background_, pixels, pitch);
+    return true;
+}
+
 void UseHighDefinition(bool on) {
-    // A new run may show another background.
-    State().tried = false;
-    State().backdrop.Forget();
+    // A new run may show another background, and its covers other sizes.
+    HdPresentState& s = State();
+    s.window = HdOutput();
+    s.covers.clear();
+    s.backdrop.Forget();
     plat::SetHighDefinitionSource(on ? DrawFrame : nullptr);
+    plat::SetCoverHighDefinitionSource(on ? DrawCoverFrame : nullptr);
 }

@@ -20,18 +20,34 @@ std::time_t (*engineSeedClock)(std::time_t*) = std::time;
 
 namespace {
 
+// The water of a monitor that shows water of its own, and its high-definition draw at that
+// monitor's size.
+struct MonitorWater {
+    OwnWater water;
+    HdOutput output;
+};
+
 // The water of the other monitors that show water of their own, one engine each.
-std::vector<std::unique_ptr<OwnWater>> ownWaters;
+std::vector<std::unique_ptr<MonitorWater>> ownWaters;
+// Whether they are drawn in high definition where their monitors can show it.
+bool ownWatersSharp = false;
+
+bool DrawOwnWater(void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                  int height) {
+    MonitorWater& w = *static_cast<MonitorWater*>(context);
+    return w.output.Draw(w.water.engine, pixels, pitch, width, height);
+}
 
 // Makes the water of every monitor that shows water of its own, beside the ready main engine,
 // each with a random stream of its own.
-void StartOwnWaters(unsigned seed) {
+void StartOwnWaters(unsigned seed, bool sharp) {
     ownWaters.clear();
+    ownWatersSharp = sharp;
     const int count = plat::OwnWaterMonitors();
     for (int i = 0; i < count; ++i) {
-        auto water = std::make_unique<OwnWater>();
-        if (!water->engine.SetupBeside(RippleEngine)) break;
-        water->random = seed * 2654435761u + static_cast<std::uint32_t>(i + 1) * 40503u;
+        auto water = std::make_unique<MonitorWater>();
+        if (!water->water.engine.SetupBeside(RippleEngine)) break;
+        water->water.random = seed * 2654435761u + static_cast<std::uint32_t>(i + 1) * 40503u;
         ownWaters.push_back(std::move(water));
     }
 }
@@ -39,15 +55,17 @@ void StartOwnWaters(unsigned seed) {
 void EmitAllWater() {
     EmitDrops();
     for (std::size_t i = 0; i < ownWaters.size(); ++i) {
-        OwnWater& water = *ownWaters[i];
+        OwnWater& water = ownWaters[i]->water;
         EmitOwnDrops(water);
         plat::Surface* surface = ObjectSurface(water.engine.targetObject);
         plat::SurfaceDesc desc;
         if (surface == nullptr || surface->Lock(desc, plat::DDLOCK_WAIT) != plat::kOk) continue;
         if (desc.surface != nullptr && desc.height >= kWaterHeight &&
             desc.pitch >= kWaterWidth * 2) {
+            plat::HighDefinitionDraw sharp;
+            if (ownWatersSharp) sharp = {DrawOwnWater, ownWaters[i].get()};
             plat::ShowOnOwnWaterMonitor(static_cast<int>(i), desc.surface, desc.pitch, kWaterWidth,
-                                        kWaterHeight);
+                                        kWaterHeight, sharp);
         }
         surface->Unlock();
     }
@@ -69,8 +87,9 @@ void StartEngine() {
     dropPlaces = start.places;
 
     if (RippleEngine.Setup(start.setup)) {
-        UseHighDefinition(ClampSetting(&SaverSettingsRecord::wQuality, SaverSettings) == 1);
-        StartOwnWaters(seed);
+        const bool sharp = ClampSetting(&SaverSettingsRecord::wQuality, SaverSettings) == 1;
+        UseHighDefinition(sharp);
+        StartOwnWaters(seed, sharp);
         AddTask(emitterSteps, 256, 1, 0);
         SaverSettings.startTick = plat::GetTickCount();
         return;

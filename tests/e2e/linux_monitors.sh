@@ -2,7 +2,8 @@
 # Two monitors: `wavelle /s` shows the water on one and, for the length of the run, a window over
 # the other: black (--monitors 0, the standard choice), the same water scaled to that monitor
 # with bars of its own (--monitors 1), or water of its own there (--monitors 2). The exit rules hold on both in each case: a key ends the
-# run, and so does a click on the other monitor. The X server has two screens, which SDL lists as two displays. (Xvfb's
+# run, and so does a click on the other monitor. In the high-definition quality (--quality 1) the
+# other monitor's water, the same or its own, is drawn sharp at that monitor's resolution. The X server has two screens, which SDL lists as two displays. (Xvfb's
 # +xinerama would merge them into one screen with both heads at the origin, and SDL 2.26 reads
 # no Xinerama heads anyway: it lists displays by RandR output, screen by screen.)
 # Usage: linux_monitors.sh WAVELLE_BINARY OUTPUT_DIR
@@ -57,11 +58,20 @@ difference() {
         sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
-run_water() {  # run_water NAME MONITORS: starts /s --monitors 1 or 2, checks the second monitor
-    local name=$1 monitors=$2
+# The share of the aligned 2 x 2 blocks of $1 that are all of one colour. On the second monitor
+# each cell of the standard water is 2.5 x 2.5 pixels, so many blocks lie within one cell (too
+# small a cell for 4 x 4 blocks to tell); sharp water has them only where its picture is flat.
+# Measured there: 0.54 to 0.56 standard, 0.04 to 0.05 high definition.
+flat_blocks() {
+    convert "$1" \( +clone -sample 50% -sample 200% \) -compose difference -composite \
+        -threshold 0 -colorspace Gray -threshold 0 -scale 50% -threshold 0 -format '%[fx:1-mean]' info:
+}
+
+run_water() {  # run_water NAME MONITORS [QUALITY]: starts /s --monitors 1 or 2, checks the second monitor
+    local name=$1 monitors=$2 quality=${3:-0}
     # Slow water with many drops: the same water changes little from one moment to the next,
     # water of its own differs from the other monitor's in many rings.
-    "$bin" /s --monitors "$monitors" --speed 4 --drops 1 >"$E2E_OUT/$name.log" 2>&1 &
+    "$bin" /s --monitors "$monitors" --quality "$quality" --speed 4 --drops 1 >"$E2E_OUT/$name.log" 2>&1 &
     saver=$!
     sleep 3
     e2e_running "$saver" || e2e_ended_by_itself "$saver" "$E2E_OUT/$name.log"
@@ -101,6 +111,16 @@ run_water() {  # run_water NAME MONITORS: starts /s --monitors 1 or 2, checks th
     echo "$name: the bars' brightest levels are $left and $right"
     [ "$left" = 0 ] && [ "$right" = 0 ] || e2e_fail "$name: the bars of the second monitor are not black"
     e2e_shows_picture "$E2E_OUT/$name-water1.png" || e2e_fail "$name: no water on the second monitor"
+    local flat
+    flat=$(flat_blocks "$E2E_OUT/$name-water1.png")
+    echo "$name: $flat of the second monitor's 2 x 2 blocks are of one colour (quality $quality)"
+    if [ "$quality" = 1 ]; then
+        awk -v f="$flat" 'BEGIN { exit !(f != "" && f < 0.1) }' ||
+            e2e_fail "$name: the second monitor's water is not sharp ($flat)"
+    else
+        awk -v f="$flat" 'BEGIN { exit !(f != "" && f > 0.25) }' ||
+            e2e_fail "$name: the second monitor's standard water is not drawn in cells ($flat)"
+    fi
     echo "$name: the two monitors differ by $same at the closest (RMSE of the grey levels)"
     # Measured: the same water differs by under 0.02 (the scaling), water of its own by 0.1.
     if [ "$monitors" = 1 ]; then
@@ -139,6 +159,12 @@ ended "a key with the same water"
 run_water own-key 2
 xdotool key space
 ended "a key with water of their own"
+run_water same-hd 1 1
+xdotool key space
+ended "a key with the same water in high definition"
+run_water own-hd 2 1
+xdotool key space
+ended "a key with water of their own in high definition"
 
 # A click on the other monitor, inside the settling time in which movement alone does not count,
 # over black, the same water and water of its own.

@@ -27,6 +27,9 @@ struct Cover {
     FrameScaler scaler;
     int frameWidth = 0, frameHeight = 0;  // the frames the scaler is set up for; 0 for none
     bool sendAll = true;                  // new, or uncovered: the whole picture goes again
+    // The picture holds 0x00RRGGBB pixels, the high-definition draw's own: the water can be
+    // drawn there at the monitor's resolution (a 16-bit visual gets the standard frame).
+    bool xrgb = false;
 };
 
 // Where there is no X (Wayland) the covers are SDL windows, full screen on their displays.
@@ -34,6 +37,7 @@ struct SdlCover {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;  // the frames, once the same water is shown
+    SDL_Texture* sharp = nullptr;    // the high-definition water, at the output's size
     std::uint32_t id = 0;
     SDL_Rect bounds{};
 };
@@ -124,11 +128,44 @@ void PrepareImage(Display* display, int screen, Cover& c) {
     c.masks[0] = visual->red_mask;
     c.masks[1] = visual->green_mask;
     c.masks[2] = visual->blue_mask;
+    c.xrgb = image->bits_per_pixel == 32 && c.masks[0] == 0x00FF0000u &&
+             c.masks[1] == 0x0000FF00u && c.masks[2] == 0x000000FFu;
     c.gc = XCreateGC(display, c.window, 0, nullptr);
 }
 
-void ShowOnXCover(Cover& c, const Frame& frame) {
+// The high-definition water drawn by `hd` into the whole picture and sent; false when the picture
+// cannot hold it or there is nothing to draw (the standard frame then).
+bool ShowSharpOnXCover(Cover& c, const plat::HighDefinitionDraw& hd) {
+    if (!c.xrgb || !hd(reinterpret_cast<std::uint8_t*>(c.image->data), c.image->bytes_per_line,
+                       c.bounds.w, c.bounds.h)) {
+        return false;
+    }
+    // The standard frame's bars and picture are gone: set up and drawn again whole if it comes
+    // back.
+    c.frameWidth = c.frameHeight = 0;
+    XPutImage(covers.display, c.window, c.gc, c.image, 0, 0, 0, 0,
+              static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
+    c.sendAll = false;
+    return true;
+}
+
+// The saver's own water for cover `index`, drawn by the source the core registered.
+plat::HighDefinitionDraw SameWaterDraw(int index) {
+    plat::HighDefinitionDraw hd;
+    if (plat::GetCoverHighDefinitionSource() == nullptr) return hd;
+    hd.draw = [](void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
+        const plat::CoverHighDefinitionSource source = plat::GetCoverHighDefinitionSource();
+        return source != nullptr &&
+               source(static_cast<int>(reinterpret_cast<std::intptr_t>(context)), pixels, pitch,
+                      width, height);
+    };
+    hd.context = reinterpret_cast<void*>(static_cast<std::intptr_t>(index));
+    return hd;
+}
+
+void ShowOnXCover(Cover& c, const Frame& frame, const plat::HighDefinitionDraw& hd) {
     if (c.image == nullptr || c.gc == nullptr) return;
+    if (ShowSharpOnXCover(c, hd)) return;
     if (c.frameWidth != frame.width || c.frameHeight != frame.height) {
         const SDL_Rect dst = FitRect(c.bounds.w, c.bounds.h, frame.width, frame.height);
         const unsigned long* m = c.masks;
@@ -162,8 +199,37 @@ void ShowOnXCover(Cover& c, const Frame& frame) {
     }
 }
 
-void ShowOnSdlCover(SdlCover& c, const Frame& frame) {
+// The high-definition water drawn by `hd` into a streaming texture at the output's size and
+// shown; false when there is none or it cannot be drawn (the standard frame then).
+bool ShowSharpOnSdlCover(SdlCover& c, const plat::HighDefinitionDraw& hd) {
+    int w = 0, h = 0, tw = 0, th = 0;
+    if (hd.draw == nullptr || SDL_GetRendererOutputSize(c.renderer, &w, &h) != 0 || w <= 0 ||
+        h <= 0) {
+        return false;
+    }
+    if (c.sharp != nullptr &&
+        (SDL_QueryTexture(c.sharp, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+        SDL_DestroyTexture(c.sharp);
+        c.sharp = nullptr;
+    }
+    // 0x00RRGGBB in each 32-bit pixel, the draw's own layout.
+    if (c.sharp == nullptr)
+        c.sharp = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                    w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (c.sharp == nullptr || SDL_LockTexture(c.sharp, nullptr, &pixels, &pitch) != 0) return false;
+    const bool drawn = hd(static_cast<std::uint8_t*>(pixels), pitch, w, h);
+    SDL_UnlockTexture(c.sharp);
+    if (!drawn) return false;
+    SDL_RenderCopy(c.renderer, c.sharp, nullptr, nullptr);
+    SDL_RenderPresent(c.renderer);
+    return true;
+}
+
+void ShowOnSdlCover(SdlCover& c, const Frame& frame, const plat::HighDefinitionDraw& hd) {
     if (c.renderer == nullptr) return;
+    if (ShowSharpOnSdlCover(c, hd)) return;
     int w = 0, h = 0, tw = 0, th = 0;
     std::uint32_t format = 0;
     if (c.texture != nullptr &&
@@ -230,10 +296,11 @@ void ShowOnCovers(const Frame& frame) {
     lastFrame = frame;
     lastFrame.pixels = nullptr;
     if (covers.show != plat::OtherMonitors::kSameWater) return;
-    for (SdlCover& c : covers.sdlWindows) ShowOnSdlCover(c, frame);
-    if (covers.display == nullptr || covers.windows.empty()) return;
-    for (Cover& c : covers.windows) ShowOnXCover(c, frame);
-    XFlush(covers.display);
+    // Each cover keeps its own high-definition tables and background: numbered in one row.
+    int index = 0;
+    for (Cover& c : covers.windows) ShowOnXCover(c, frame, SameWaterDraw(index++));
+    for (SdlCover& c : covers.sdlWindows) ShowOnSdlCover(c, frame, SameWaterDraw(index++));
+    if (covers.display != nullptr && !covers.windows.empty()) XFlush(covers.display);
 }
 
 int OwnWaterCovers() {
@@ -241,7 +308,8 @@ int OwnWaterCovers() {
     return static_cast<int>(covers.windows.size() + covers.sdlWindows.size());
 }
 
-void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int width, int height) {
+void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int width, int height,
+                         const plat::HighDefinitionDraw& hd) {
     if (index < 0 || index >= OwnWaterCovers() || pixels == nullptr || width <= 0 || height <= 0 ||
         pitch < width * 2 || lastFrame.format == SDL_PIXELFORMAT_UNKNOWN) {
         return;
@@ -253,10 +321,10 @@ void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int 
     frame.height = height;
     const auto x = static_cast<std::size_t>(index);
     if (x < covers.windows.size()) {
-        ShowOnXCover(covers.windows[x], frame);
+        ShowOnXCover(covers.windows[x], frame, hd);
         XFlush(covers.display);
     } else {
-        ShowOnSdlCover(covers.sdlWindows[x - covers.windows.size()], frame);
+        ShowOnSdlCover(covers.sdlWindows[x - covers.windows.size()], frame, hd);
     }
 }
 
@@ -326,6 +394,7 @@ void UncoverDisplays(plat::WindowHandle ownerHandle) {
     }
     for (const SdlCover& c : covers.sdlWindows) {
         if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
+        if (c.sharp != nullptr) SDL_DestroyTexture(c.sharp);
         if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
         SDL_DestroyWindow(c.window);
     }

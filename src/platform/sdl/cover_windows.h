@@ -26,7 +26,9 @@ void ShowOnCovers(const Frame& frame);
 // The covers with water of their own, and one frame of it (in the layout of the saver's frames:
 // nothing before the first of those).
 int OwnWaterCovers();
-void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int width, int height);
+// `hd` draws that water at the cover's resolution where the cover can show it.
+void ShowOnOwnWaterCover(int index, const void* pixels, std::int32_t pitch, int width, int height,
+                         const plat::HighDefinitionDraw& hd);
 
 // Covers every display but that of `owner` (the saver's full-screen window; `ownerHandle` is
 // the handle its input is given to).

@@ -17,9 +17,9 @@ int OwnWaterMonitors() {
     return sdl::OwnWaterCovers();
 }
 
-void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width,
-                           int height) {
-    sdl::ShowOnOwnWaterCover(index, pixels, pitch, width, height);
+void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width, int height,
+                           const HighDefinitionDraw& hd) {
+    sdl::ShowOnOwnWaterCover(index, pixels, pitch, width, height, hd);
 }
 
 }  // namespace plat

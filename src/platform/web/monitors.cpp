@@ -11,6 +11,6 @@ int OwnWaterMonitors() {
     return 0;
 }
 
-void ShowOnOwnWaterMonitor(int, const void*, std::int32_t, int, int) {}
+void ShowOnOwnWaterMonitor(int, const void*, std::int32_t, int, int, const HighDefinitionDraw&) {}
 
 }  // namespace plat

@@ -223,8 +223,8 @@ int OwnWaterMonitors() {
     return static_cast<int>(covers.size());
 }
 
-void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width,
-                           int height) {
+void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width, int height,
+                           const HighDefinitionDraw&) {
     if (index < 0 || index >= OwnWaterMonitors() || !UsableFrame(pixels, pitch, width, height)) {
         return;
     }
