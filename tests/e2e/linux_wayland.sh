@@ -139,12 +139,14 @@ saver=
 [ "$rc" -eq 0 ] || e2e_fail "the high-definition run exited with $rc: $(cat "$E2E_OUT/hd.log")"
 
 # With the same water on every monitor (--monitors 1) and with water of its own on each
-# (--monitors 2) the second output shows water too.
-for monitors in 1 2; do
+# (--monitors 2) the second output shows water too; in high definition drawn at its own size.
+for run in "1 0" "2 0" "1 1" "2 1"; do
+    read -r monitors quality <<<"$run"
     $asroot setpriv --reuid="$user" --regid="$group" --clear-groups \
         env -u DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
         WAYLAND_DISPLAY="$wayland" ASAN_OPTIONS="$ASAN_OPTIONS" \
-        "$work/wavelle" /s --monitors "$monitors" >"$E2E_OUT/monitors-$monitors.log" 2>&1 &
+        "$work/wavelle" /s --monitors "$monitors" --quality "$quality" \
+        >"$E2E_OUT/monitors-$monitors.log" 2>&1 &
     saver=$!
     shown() {
         e2e_running "$saver" && shot HEADLESS-2 "monitors-$monitors-a" &&
@@ -160,6 +162,13 @@ for monitors in 1 2; do
     }
     e2e_wait_until 30000 moved
     e2e_check_water "$E2E_OUT/monitors-$monitors-a.png" "$E2E_OUT/monitors-$monitors-b.png"
+    fine=$(blocky "$E2E_OUT/monitors-$monitors-b.png")
+    echo "--monitors $monitors --quality $quality: $fine of the second output's pixels differ within their 2 x 2 block"
+    if [ "$quality" = 1 ]; then
+        awk -v f="$fine" 'BEGIN { exit !(f > 0.3) }' ||
+            e2e_fail "the second output's water is drawn in 2 x 2 blocks (--monitors $monitors, $fine)"
+        cp "$E2E_OUT/monitors-$monitors-b.png" "$E2E_OUT/monitors-$monitors-hd.png"
+    fi
     kill -TERM "$saver"
     e2e_wait_gone "$saver" 20000 || e2e_fail "SIGTERM did not end the run (--monitors $monitors)"
     wait "$saver"
