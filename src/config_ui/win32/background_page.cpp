@@ -38,7 +38,9 @@ void CPathLabel::Paint(HDC hdc) {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     dc.FillSolidRect(r, face);
     ::SetBkColor(hdc, face);
-    HGDIOBJ old = ::SelectObject(hdc, config_dpi::DialogFont(GetParent()));
+    // The label's own font: the page's, also after the page was laid out for another DPI.
+    HFONT font = GetFont();
+    HGDIOBJ old = ::SelectObject(hdc, font != nullptr ? font : config_dpi::DialogFont(GetParent()));
     ::SetTextColor(hdc, ::GetSysColor(enabledLook ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     const int margin = config_dpi::Scaled(kMargin, config_dpi::WindowDpi(m_hWnd));
     r.left += margin;

@@ -1,9 +1,12 @@
 #include "config_ui/win32/config_dialog.h"
 
+#include <utility>
+
 #include "config_ui/config_model.h"
 #include "config_ui/win32/about_dialog.h"
 #include "config_ui/win32/dialog_dpi.h"
 #include "config_ui/win32/dialog_language.h"
+#include "config_ui/win32/page_layout.h"
 #include "config_ui/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
@@ -77,6 +80,21 @@ void CConfigDialog::OnDpiChanged(int dpi, LPARAM suggestedRect) {
     // dialog's new font; what this dialog draws itself follows after it.
     Default();
     config_dpi::MoveToSuggestedRect(m_hWnd, suggestedRect);
+    // The pages are dialogs of their own inside the tab control, which the dialog manager does
+    // not lay out again: they get the template's font and places for the new DPI here. (The
+    // pages of one language share their template font.)
+    const LANGID language = config_ids::TemplateLanguage();
+    winui::CFont font;
+    if (config_layout::MakeTemplateFont(config_ids::kBasicPage, language, dpi, font)) {
+        for (winui::CDialog* page :
+             {static_cast<winui::CDialog*>(&basicPage), static_cast<winui::CDialog*>(&effectPage),
+              static_cast<winui::CDialog*>(&backgroundPage)}) {
+            if (page->m_hWnd == nullptr) continue;
+            config_layout::LayOutPage(page->m_hWnd, page->TemplateId(), language, font.m_hObject);
+        }
+        // The pages hold the new font now; the one they held goes with `font`.
+        std::swap(pageFont.m_hObject, font.m_hObject);
+    }
     tabs.UpdateMetrics(dpi);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -8,10 +8,13 @@
 #include "config_ui/win32/effect_pages.h"
 #include "config_ui/win32/page_tab_ctrl.h"
 #include "platform/win32/ui_dialog.h"
+#include "platform/win32/ui_gdi.h"
 
 class CConfigDialog : public winui::CDialog {
 public:
     CConfigDialog();
+    // The pages' font after a DPI change (first, so that it outlives the pages).
+    winui::CFont pageFont;
     CBasicPage basicPage;
     CEffectPage effectPage;
     CBackgroundPage backgroundPage;

@@ -316,8 +316,28 @@ TEST_P(DialogDpi, EveryPageAndTheAboutBoxAreTakenAsScreenshots) {
     RunWithSteps(steps, [&] { dialog.DoModal(); });
 }
 
+std::vector<winui::CDialog*> Pages(CConfigDialog& dialog) {
+    return {&dialog.basicPage, &dialog.effectPage, &dialog.backgroundPage};
+}
+
+// The rectangles of every page's controls, each in its page's client coordinates, page by page.
+std::vector<RECT> PagePlaces(CConfigDialog& dialog) {
+    std::vector<RECT> places;
+    for (winui::CDialog* p : Pages(dialog)) {
+        for (HWND c = ::GetWindow(p->m_hWnd, GW_CHILD); c != nullptr;
+             c = ::GetWindow(c, GW_HWNDNEXT)) {
+            RECT r{};
+            ::GetWindowRect(c, &r);
+            ::MapWindowPoints(nullptr, p->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+            places.push_back(r);
+        }
+    }
+    return places;
+}
+
 // The message of a monitor of another DPI: the dialog takes the suggested rectangle and sizes its
-// tabs for the new DPI, and back again; the about box keeps its bold line and its link fitted.
+// tabs and lays its pages out for the new DPI, and back again to the system's own layout; the
+// about box keeps its bold line and its link fitted.
 TEST_P(DialogDpi, ADpiChangeMovesTheDialogAndSizesItsOwnPartsAgain) {
     const int dpi = ExpectedDpi();
     const int other = dpi == 192 ? 96 : 2 * dpi;
@@ -329,6 +349,13 @@ TEST_P(DialogDpi, ADpiChangeMovesTheDialogAndSizesItsOwnPartsAgain) {
         RECT item{};
         ASSERT_TRUE(dialog.tabs.GetItemRect(0, &item));
         const int height = item.bottom - item.top;
+        // Where the system put every control of every page, in the page's coordinates.
+        const std::vector<RECT> placed = PagePlaces(dialog);
+        const LONG fontHeight =
+            LogFontOf(FontOf(::GetWindow(dialog.basicPage.m_hWnd, GW_CHILD))).lfHeight;
+        // The templates' fonts: 9 points in Japanese, 8 in English.
+        const int points = GetParam() == Language::kJapanese ? 9 : 8;
+        EXPECT_EQ(fontHeight, -::MulDiv(points, dpi, 72));
         RECT suggested = before;
         ::OffsetRect(&suggested, 7, 5);
         dialog.SendMessage(config_dpi::kDpiChangedMessage, MAKEWPARAM(other, other),
@@ -347,6 +374,22 @@ TEST_P(DialogDpi, ADpiChangeMovesTheDialogAndSizesItsOwnPartsAgain) {
         ::GetWindowRect(dialog.basicPage.m_hWnd, &page);
         ::MapWindowPoints(nullptr, dialog.tabs.m_hWnd, reinterpret_cast<POINT*>(&page), 2);
         EXPECT_TRUE(::EqualRect(&page, &area));
+        // The pages in the template's font for the new DPI, their controls grown with it.
+        for (winui::CDialog* p : Pages(dialog)) {
+            for (HWND c = ::GetWindow(p->m_hWnd, GW_CHILD); c != nullptr;
+                 c = ::GetWindow(c, GW_HWNDNEXT)) {
+                EXPECT_EQ(LogFontOf(FontOf(c)).lfHeight, -::MulDiv(points, other, 72))
+                    << p->TemplateId();
+            }
+        }
+        const std::vector<RECT> grown = PagePlaces(dialog);
+        ASSERT_EQ(grown.size(), placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            // Half again or twice as far and as large, give or take the fonts' rounding.
+            const double ratio = static_cast<double>(other) / dpi;
+            EXPECT_NEAR(grown[i].right, placed[i].right * ratio, 0.2 * placed[i].right) << i;
+            EXPECT_NEAR(grown[i].top, placed[i].top * ratio, 0.2 * placed[i].top + 2) << i;
+        }
 
         dialog.SendMessage(config_dpi::kDpiChangedMessage, MAKEWPARAM(dpi, dpi),
                            reinterpret_cast<LPARAM>(&before));
@@ -354,6 +397,17 @@ TEST_P(DialogDpi, ADpiChangeMovesTheDialogAndSizesItsOwnPartsAgain) {
         EXPECT_TRUE(::EqualRect(&now, &before));
         ASSERT_TRUE(dialog.tabs.GetItemRect(0, &item));
         EXPECT_EQ(item.bottom - item.top, height);
+        // Back at the DPI the system laid the pages out for: every control where it put it.
+        const std::vector<RECT> again = PagePlaces(dialog);
+        ASSERT_EQ(again.size(), placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(::EqualRect(&again[i], &placed[i]))
+                << lang << " control " << i << ": " << again[i].left << "," << again[i].top << " "
+                << again[i].right << "," << again[i].bottom << " instead of " << placed[i].left
+                << "," << placed[i].top << " " << placed[i].right << "," << placed[i].bottom;
+        }
+        EXPECT_EQ(LogFontOf(FontOf(::GetWindow(dialog.basicPage.m_hWnd, GW_CHILD))).lfHeight,
+                  fontHeight);
         // A rectangle of no size is no place to go.
         RECT empty{10, 10, 10, 10};
         dialog.SendMessage(config_dpi::kDpiChangedMessage, MAKEWPARAM(dpi, dpi),
