@@ -23,4 +23,16 @@ CoverHighDefinitionSource GetCoverHighDefinitionSource() {
     return coverSource;
 }
 
+HighDefinitionDraw SameWaterDraw(int cover) {
+    HighDefinitionDraw hd;
+    if (coverSource == nullptr) return hd;
+    hd.draw = [](void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
+        const CoverHighDefinitionSource s = coverSource;
+        return s != nullptr && s(static_cast<int>(reinterpret_cast<std::intptr_t>(context)), pixels,
+                                 pitch, width, height);
+    };
+    hd.context = reinterpret_cast<void*>(static_cast<std::intptr_t>(cover));
+    return hd;
+}
+
 }  // namespace plat

@@ -36,4 +36,8 @@ struct HighDefinitionDraw {
     }
 };
 
+// The saver's own water for the cover numbered `cover`, through the registered cover source; no
+// `draw` while there is none.
+HighDefinitionDraw SameWaterDraw(int cover);
+
 }  // namespace plat

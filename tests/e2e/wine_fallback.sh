@@ -3,7 +3,8 @@
 # `wavelle.scr /s` shows its water scaled to the screen, centred with black bars, and moving;
 # the trace names the scaled path; a key ends the run and TotalTime grows by about its length.
 # On a 1280x1024 screen at 24 bits and on a 1024x768 screen at 16 bits. Then two monitors side
-# by side (Xinerama): the second shows black, the same water or water of its own (wMonitors), and
+# by side (Xinerama): the second shows black, the same water or water of its own (wMonitors), in
+# high definition (wQuality 1) drawn sharp at its own resolution, and
 # a mouse move, a click or a key there ends the run.
 # And at 144 and 192 DPI on a 1920x1080 screen: the water and its bars fill all of it.
 # Xvfb's own Xinerama lays its screens over one another at (0, 0), so the two monitors come
@@ -187,14 +188,26 @@ difference() {  # difference PICTURE CROP_A CROP_B
 # own differs from the other monitor's in many rings. The prefix is shared: they go again after.
 cleanup_settings() {
     local v
-    for v in wMonitors wFrameRate eBPS; do wine reg delete "$key" /v "$v" /f >/dev/null 2>&1; done
+    for v in wMonitors wQuality wFrameRate eBPS; do wine reg delete "$key" /v "$v" /f >/dev/null 2>&1; done
 }
 trap 'cleanup_settings; cleanup' EXIT
 wine reg add "$key" /v wFrameRate /t REG_DWORD /d 4 /f >/dev/null || e2e_fail "no Wine registry"
 wine reg add "$key" /v eBPS /t REG_DWORD /d 1 /f >/dev/null || e2e_fail "no Wine registry"
-for monitors in 0 1 2; do
+# The share of the aligned 2 x 2 blocks of a picture that are all of one colour. Each cell of the
+# standard water on the second monitor is 3 x 3 pixels (too small for 4 x 4 blocks to tell), so
+# about half of them are; the high-definition water has them only where its picture is flat.
+flat_blocks() {
+    convert "$1" \( +clone -sample 50% -sample 200% \) -compose difference -composite \
+        -threshold 0 -colorspace Gray -threshold 0 -scale 50% -threshold 0 -format '%[fx:1-mean]' info:
+}
+# In high definition (wQuality 1) both monitors show the water drawn at their own resolution.
+for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
+    read -r monitors quality <<<"$choice"
     run=$name-$monitors
+    [ "$quality" = 1 ] && run=$name-$monitors-hd
     wine reg add "$key" /v wMonitors /t REG_DWORD /d "$monitors" /f >/dev/null ||
+        e2e_fail "no Wine registry"
+    wine reg add "$key" /v wQuality /t REG_DWORD /d "$quality" /f >/dev/null ||
         e2e_fail "no Wine registry"
     # A click and a key are tried with the pointer over the second monitor from the start, so
     # that no move comes before them; a move from the saver's own monitor onto it.
@@ -219,6 +232,15 @@ for monitors in 0 1 2; do
         convert "$E2E_OUT/$run-a.png" -crop "$second_water" +repage "$E2E_OUT/$run-a2.png"
         convert "$E2E_OUT/$run-b.png" -crop "$second_water" +repage "$E2E_OUT/$run-b2.png"
         e2e_check_water "$E2E_OUT/$run-a2.png" "$E2E_OUT/$run-b2.png"
+        flat=$(flat_blocks "$E2E_OUT/$run-a2.png")
+        echo "$run: $flat of the second monitor's 2 x 2 blocks are of one colour"
+        if [ "$quality" = 1 ]; then
+            awk -v f="$flat" 'BEGIN { exit !(f != "" && f < 0.1) }' ||
+                e2e_fail "the second monitor's water is not sharp ($run: $flat)"
+        else
+            awk -v f="$flat" 'BEGIN { exit !(f != "" && f > 0.25) }' ||
+                e2e_fail "the second monitor's standard water is not drawn in cells ($run: $flat)"
+        fi
         # Both monitors in one screenshot, taken while the saver is stopped: Wine has sent what
         # it drew by then. A stop may fall between the frame on the first monitor and its copy on
         # the second: of three stops, the closest pair counts.
@@ -247,10 +269,10 @@ for monitors in 0 1 2; do
     fi
     # Input on the second monitor follows the exit rules: moving the mouse onto it, a click on
     # it, a key with the pointer over it each end the run.
-    case $monitors in
-        0) end_by "$run" xdotool mousemove 1600 400 ;;
-        1) end_by "$run" xdotool click 1 ;;
-        2) end_by "$run" xdotool key space ;;
+    case $monitors$quality in
+        0*) end_by "$run" xdotool mousemove 1600 400 ;;
+        10) end_by "$run" xdotool click 1 ;;
+        *) end_by "$run" xdotool key space ;;
     esac
     sleep 0.5
     e2e_shot "$E2E_OUT/$run-after.png"

@@ -149,20 +149,6 @@ bool ShowSharpOnXCover(Cover& c, const plat::HighDefinitionDraw& hd) {
     return true;
 }
 
-// The saver's own water for cover `index`, drawn by the source the core registered.
-plat::HighDefinitionDraw SameWaterDraw(int index) {
-    plat::HighDefinitionDraw hd;
-    if (plat::GetCoverHighDefinitionSource() == nullptr) return hd;
-    hd.draw = [](void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
-        const plat::CoverHighDefinitionSource source = plat::GetCoverHighDefinitionSource();
-        return source != nullptr &&
-               source(static_cast<int>(reinterpret_cast<std::intptr_t>(context)), pixels, pitch,
-                      width, height);
-    };
-    hd.context = reinterpret_cast<void*>(static_cast<std::intptr_t>(index));
-    return hd;
-}
-
 void ShowOnXCover(Cover& c, const Frame& frame, const plat::HighDefinitionDraw& hd) {
     if (c.image == nullptr || c.gc == nullptr) return;
     if (ShowSharpOnXCover(c, hd)) return;
@@ -298,8 +284,8 @@ void ShowOnCovers(const Frame& frame) {
     if (covers.show != plat::OtherMonitors::kSameWater) return;
     // Each cover keeps its own high-definition tables and background: numbered in one row.
     int index = 0;
-    for (Cover& c : covers.windows) ShowOnXCover(c, frame, SameWaterDraw(index++));
-    for (SdlCover& c : covers.sdlWindows) ShowOnSdlCover(c, frame, SameWaterDraw(index++));
+    for (Cover& c : covers.windows) ShowOnXCover(c, frame, plat::SameWaterDraw(index++));
+    for (SdlCover& c : covers.sdlWindows) ShowOnSdlCover(c, frame, plat::SameWaterDraw(index++));
     if (covers.display != nullptr && !covers.windows.empty()) XFlush(covers.display);
 }
 

@@ -1,6 +1,6 @@
 // Top-most windows over the monitors beside the saver's, passing their input on to it. They are
 // black, or, while the scaled presentation runs, show the saver's frames or water of their own,
-// each scaled to its monitor with bars of its own.
+// each scaled to its monitor with bars of its own, or, in high definition, drawn at its resolution.
 #include <cstring>
 #include <vector>
 
@@ -20,6 +20,14 @@ struct Cover {
     std::vector<std::uint16_t> frame;
     int width = 0;
     int height = 0;
+    // The high-definition water at the cover's own size (a 32-bit DIB section), and whether it
+    // is what the cover shows now.
+    HBITMAP sharpBitmap = nullptr;
+    HDC sharpContext = nullptr;
+    void* sharpBits = nullptr;
+    int sharpWidth = 0;
+    int sharpHeight = 0;
+    bool sharpShown = false;
 };
 
 struct FrameInfo {
@@ -60,10 +68,25 @@ RECT FitCentred(const RECT& area, int frameWidth, int frameHeight) {
     return RECT{x, y, x + dw, y + dh};
 }
 
+void FreeSharp(Cover& cover) {
+    if (cover.sharpContext != nullptr) ::DeleteDC(cover.sharpContext);
+    if (cover.sharpBitmap != nullptr) ::DeleteObject(cover.sharpBitmap);
+    cover.sharpContext = nullptr;
+    cover.sharpBitmap = nullptr;
+    cover.sharpBits = nullptr;
+    cover.sharpWidth = cover.sharpHeight = 0;
+    cover.sharpShown = false;
+}
+
 // Draws the cover's frame scaled into its client area, black around it; all black without one.
 void Paint(HDC dc, const Cover& cover) {
     RECT client{};
     if (!::GetClientRect(cover.hwnd, &client)) return;
+    if (cover.sharpShown && cover.sharpContext != nullptr) {
+        // The high-definition picture holds its bars itself, pixel for pixel.
+        ::BitBlt(dc, 0, 0, cover.sharpWidth, cover.sharpHeight, cover.sharpContext, 0, 0, SRCCOPY);
+        return;
+    }
     auto* black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     if (cover.frame.empty() || cover.width <= 0 || cover.height <= 0) {
         ::FillRect(dc, &client, black);
@@ -104,10 +127,57 @@ void ShowOnCover(Cover& cover, const std::uint16_t* pixels, std::int32_t pitch, 
     }
     cover.width = width;
     cover.height = height;
+    cover.sharpShown = false;
     if (HDC dc = ::GetDC(cover.hwnd)) {
         Paint(dc, cover);
         ::ReleaseDC(cover.hwnd, dc);
     }
+}
+
+// The water drawn by `hd` at the cover's own size into its DIB section and shown 1:1; false when
+// there is none or it cannot be drawn (the standard frame then).
+bool ShowSharpOnCover(Cover& cover, const HighDefinitionDraw& hd) {
+    RECT client{};
+    if (hd.draw == nullptr || !::GetClientRect(cover.hwnd, &client)) return false;
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC dc = ::GetDC(cover.hwnd);
+    if (dc == nullptr) return false;
+    if (width != cover.sharpWidth || height != cover.sharpHeight) {
+        FreeSharp(cover);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows, as the draw makes them
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        cover.sharpBitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        cover.sharpContext = ::CreateCompatibleDC(dc);
+        if (cover.sharpBitmap == nullptr || bits == nullptr || cover.sharpContext == nullptr ||
+            ::SelectObject(cover.sharpContext, cover.sharpBitmap) == nullptr) {
+            // Not tried again at this size: the standard frame instead.
+            FreeSharp(cover);
+        } else {
+            cover.sharpBits = bits;
+        }
+        cover.sharpWidth = width;
+        cover.sharpHeight = height;
+    }
+    bool drawn = false;
+    if (cover.sharpBits != nullptr) {
+        ::GdiFlush();  // the last copy out of the section is done before it is drawn over
+        if (hd(static_cast<std::uint8_t*>(cover.sharpBits), static_cast<std::ptrdiff_t>(width) * 4,
+               width, height)) {
+            cover.sharpShown = true;
+            Paint(dc, cover);
+            drawn = true;
+        }
+    }
+    ::ReleaseDC(cover.hwnd, dc);
+    return drawn;
 }
 
 bool UsableFrame(const void* pixels, std::int32_t pitch, int width, int height) {
@@ -117,7 +187,8 @@ bool UsableFrame(const void* pixels, std::int32_t pitch, int width, int height) 
 // Back to black, where a cover showed water.
 void BlackenCovers() {
     for (Cover& c : covers) {
-        if (c.frame.empty()) continue;
+        if (c.frame.empty() && !c.sharpShown) continue;
+        FreeSharp(c);
         c.frame.clear();
         c.width = c.height = 0;
         ::InvalidateRect(c.hwnd, nullptr, TRUE);
@@ -224,16 +295,20 @@ int OwnWaterMonitors() {
 }
 
 void ShowOnOwnWaterMonitor(int index, const void* pixels, std::int32_t pitch, int width, int height,
-                           const HighDefinitionDraw&) {
+                           const HighDefinitionDraw& hd) {
     if (index < 0 || index >= OwnWaterMonitors() || !UsableFrame(pixels, pitch, width, height)) {
         return;
     }
-    ShowOnCover(covers[static_cast<std::size_t>(index)], static_cast<const std::uint16_t*>(pixels),
-                pitch, width, height);
+    Cover& cover = covers[static_cast<std::size_t>(index)];
+    if (ShowSharpOnCover(cover, hd)) return;
+    ShowOnCover(cover, static_cast<const std::uint16_t*>(pixels), pitch, width, height);
 }
 
 void UncoverOtherMonitors() {
-    for (const Cover& cover : covers) ::DestroyWindow(cover.hwnd);
+    for (Cover& cover : covers) {
+        FreeSharp(cover);
+        ::DestroyWindow(cover.hwnd);
+    }
     covers.clear();
     saver = nullptr;
     shown = OtherMonitors::kBlack;
@@ -257,7 +332,12 @@ void ShowFrameOnCovers(const std::uint16_t* pixels, std::int32_t pitch, int widt
         !plat::UsableFrame(pixels, pitch, width, height)) {
         return;
     }
-    for (plat::Cover& cover : plat::covers) plat::ShowOnCover(cover, pixels, pitch, width, height);
+    // Each cover keeps its own high-definition tables and background, by its number.
+    int index = 0;
+    for (plat::Cover& cover : plat::covers) {
+        if (!plat::ShowSharpOnCover(cover, plat::SameWaterDraw(index++)))
+            plat::ShowOnCover(cover, pixels, pitch, width, height);
+    }
 }
 
 }  // namespace win32
