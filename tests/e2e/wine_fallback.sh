@@ -122,8 +122,8 @@ end_by() {
     status=$?
     saver=
     [ "$status" -eq 0 ] || e2e_fail "the saver ended with $status ($name)"
-    tr -d '\r' <"$E2E_OUT/$name.log" | grep -q 'klDrawInit: scaled fallback' ||
-        e2e_fail "the trace does not name the scaled fallback ($name)"
+    tr -d '\r' <"$E2E_OUT/$name.log" | grep -q "${expect_trace:-klDrawInit: scaled fallback}" ||
+        e2e_fail "the trace does not say \"${expect_trace:-klDrawInit: scaled fallback}\" ($name)"
     ! tr -d '\r' <"$E2E_OUT/$name.log" | grep -q 'klDrawInit: exclusive' ||
         e2e_fail "the trace names the exclusive mode ($name)"
     after=$(total_time)
@@ -195,7 +195,8 @@ wine reg add "$key" /v wFrameRate /t REG_DWORD /d 4 /f >/dev/null || e2e_fail "n
 wine reg add "$key" /v eBPS /t REG_DWORD /d 1 /f >/dev/null || e2e_fail "no Wine registry"
 # The share of the aligned 2 x 2 blocks of a picture that are all of one colour. Each cell of the
 # standard water on the second monitor is 3 x 3 pixels (too small for 4 x 4 blocks to tell), so
-# about half of them are; the high-definition water has them only where its picture is flat.
+# many of them are; the high-definition water has them only where its picture is flat (measured:
+# 0.60 to 0.67 standard, 0.09 to 0.11 high definition, much of it in the smooth sky).
 flat_blocks() {
     convert "$1" \( +clone -sample 50% -sample 200% \) -compose difference -composite \
         -threshold 0 -colorspace Gray -threshold 0 -scale 50% -threshold 0 -format '%[fx:1-mean]' info:
@@ -204,7 +205,10 @@ flat_blocks() {
 for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
     read -r monitors quality <<<"$choice"
     run=$name-$monitors
-    [ "$quality" = 1 ] && run=$name-$monitors-hd
+    expect_trace=
+    # High definition never tries the 320 x 240 mode: it keeps the desktop's.
+    [ "$quality" = 1 ] && run=$name-$monitors-hd expect_trace='klDrawInit: desktop mode kept'
+
     wine reg add "$key" /v wMonitors /t REG_DWORD /d "$monitors" /f >/dev/null ||
         e2e_fail "no Wine registry"
     wine reg add "$key" /v wQuality /t REG_DWORD /d "$quality" /f >/dev/null ||
@@ -235,10 +239,10 @@ for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
         flat=$(flat_blocks "$E2E_OUT/$run-a2.png")
         echo "$run: $flat of the second monitor's 2 x 2 blocks are of one colour"
         if [ "$quality" = 1 ]; then
-            awk -v f="$flat" 'BEGIN { exit !(f != "" && f < 0.1) }' ||
+            awk -v f="$flat" 'BEGIN { exit !(f != "" && f < 0.25) }' ||
                 e2e_fail "the second monitor's water is not sharp ($run: $flat)"
         else
-            awk -v f="$flat" 'BEGIN { exit !(f != "" && f > 0.25) }' ||
+            awk -v f="$flat" 'BEGIN { exit !(f != "" && f > 0.4) }' ||
                 e2e_fail "the second monitor's standard water is not drawn in cells ($run: $flat)"
         fi
         # Both monitors in one screenshot, taken while the saver is stopped: Wine has sent what
