@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -116,6 +117,67 @@ std::vector<std::uint32_t> ReadClient(HWND hwnd, int w, int h) {
     ::ReleaseDC(hwnd, window);
     for (std::uint32_t& p : out) p &= 0xFFFFFF;
     return out;
+}
+
+// The frame that `screen` holds now (what Lock reads), row by row.
+std::vector<std::uint16_t> HeldFrame(plat::Surface& screen, int& width, int& height) {
+    plat::SurfaceDesc desc;
+    width = height = 0;
+    if (screen.Lock(desc, 0) != plat::kOk) return {};
+    width = static_cast<int>(desc.width);
+    height = static_cast<int>(desc.height);
+    std::vector<std::uint16_t> out;
+    const auto* base = static_cast<const unsigned char*>(desc.surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint16_t*>(base + y * desc.pitch);
+        out.insert(out.end(), row, row + width);
+    }
+    screen.Unlock();
+    return out;
+}
+
+// A source rectangle takes that part of the frame, cut to the frame on every side; one with
+// nothing left in it shows nothing and fails.
+TEST(ScaledScreen, ASourceRectangleTakesItsPartCutToTheFrame) {
+    struct Case {
+        plat::Rect src;
+        int left, top, right, bottom;  // the part expected, or all 0 for a failure
+    };
+    const Case cases[] = {
+        {{10, 20, 110, 70}, 10, 20, 110, 70},        // inside
+        {{-5, -7, 40, 30}, 0, 0, 40, 30},            // over the top left corner
+        {{300, 200, 400, 300}, 300, 200, 320, 240},  // over the bottom right corner
+        {{0, 0, kWidth, kHeight}, 0, 0, kWidth, kHeight},
+        {{50, 60, 50, 100}, 0, 0, 0, 0},  // no width
+        {{50, 60, 90, 60}, 0, 0, 0, 0},   // no height
+        {{330, 0, 400, 10}, 0, 0, 0, 0},  // right of the frame
+        {{0, 250, 10, 260}, 0, 0, 0, 0},  // below it
+    };
+    FrameSurface frame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.src.left) + "," + std::to_string(c.src.top) + "," +
+                     std::to_string(c.src.right) + "," + std::to_string(c.src.bottom));
+        // No window: the part is taken and held all the same, only nothing is drawn.
+        auto* screen = new win32::ScaledScreen(0, nullptr);
+        const bool fails = c.right == 0;
+        EXPECT_EQ(screen->BltFast(0, 0, &frame, &c.src, 0),
+                  fails ? plat::kGenericFailure : plat::kOk);
+        int w = 0, h = 0;
+        const std::vector<std::uint16_t> held = HeldFrame(*screen, w, h);
+        screen->Release();
+        if (fails) {
+            EXPECT_TRUE(held.empty());
+            continue;
+        }
+        ASSERT_EQ(w, c.right - c.left);
+        ASSERT_EQ(h, c.bottom - c.top);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += held[static_cast<std::size_t>(y * w + x)] !=
+                         FrameSurface::Expected(c.left + x, c.top + y);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(ScaledScreen, TheFrameFillsItsCentredRectangleInWholePixelsAndTheRestIsBlack) {
@@ -267,6 +329,67 @@ TEST(ScaledScreen, AHighDefinitionSourceIsShownOneToOne) {
         screen->Unlock();
     }
     plat::SetHighDefinitionSource(nullptr);
+    screen->Release();
+    ::DestroyWindow(hwnd);
+    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
+// A change of the desktop's size or of its depth alone is a loss of the display: every copy
+// says so until Restore, which takes the desktop as it is now and covers it again.
+TEST(ScaledScreen, ADesktopModeChangeIsALossUntilRestore) {
+    const bool virtualDesktop = std::getenv("WAVELLE_WINE_DESKTOP") != nullptr;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WavelleScaledScreenModeTest";
+    ::RegisterClassA(&wc);
+    const int startWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    const int startHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  startWidth, startHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    FrameSurface frame;
+    auto* screen = new win32::ScaledScreen(reinterpret_cast<plat::WindowHandle>(hwnd), nullptr);
+    EXPECT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    int startBits = 0;
+    {
+        HDC dc = ::GetDC(nullptr);
+        startBits = ::GetDeviceCaps(dc, BITSPIXEL);
+        ::ReleaseDC(nullptr, dc);
+    }
+    struct Mode {
+        int w, h, bits;
+    };
+    // The depth alone, then the size alone, then back to where the desktop started.
+    const Mode modes[] = {{startWidth, startHeight, startBits == 24 ? 16 : 24},
+                          {320, 240, startBits},
+                          {startWidth, startHeight, startBits}};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(std::to_string(m.w) + "x" + std::to_string(m.h) + "x" +
+                     std::to_string(m.bits));
+        DEVMODEA mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmPelsWidth = static_cast<DWORD>(m.w);
+        mode.dmPelsHeight = static_cast<DWORD>(m.h);
+        mode.dmBitsPerPel = static_cast<DWORD>(m.bits);
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+        if (::ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+            ::ChangeDisplaySettingsA(nullptr, 0);
+            screen->Release();
+            ::DestroyWindow(hwnd);
+            if (virtualDesktop) FAIL() << "the virtual desktop refused the mode";
+            GTEST_SKIP() << "this display does not change its mode";
+        }
+        EXPECT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::DDERR_SURFACELOST);
+        EXPECT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::DDERR_SURFACELOST);
+        EXPECT_EQ(screen->Restore(), plat::kOk);
+        EXPECT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+        RECT r{};
+        ::GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r.right - r.left, m.w);
+        EXPECT_EQ(r.bottom - r.top, m.h);
+    }
+    ::ChangeDisplaySettingsA(nullptr, 0);
     screen->Release();
     ::DestroyWindow(hwnd);
     ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
