@@ -53,7 +53,13 @@ saved=
 target=
 restore() {
     if [ -n "$target" ]; then
-        cat "$saved" >"$target"  # new contents, new time: the build sees the change back
+        # New contents, new time: the build sees the change back. A copy that did not come back
+        # whole (a full disk) is kept, and the run stops, so no source file is lost.
+        if ! { cat "$saved" >"$target" && cmp -s "$saved" "$target"; }; then
+            echo "could not put $target back: its original is in $saved" | tee -a "$log" >&2
+            target=
+            exit 1
+        fi
         rm -f "$saved"
         target=
     fi
@@ -113,8 +119,12 @@ print(open(sys.argv[1]).read().count(os.environ["FROM"].replace("\\n", "\n")))' 
         echo "#$n $subsystem $file: the text occurs $count times: $from" | tee -a "$log"
         continue
     fi
-    saved=$(mktemp "${TMPDIR:-/tmp}/wavelle-mutate.XXXXXX")
-    cp "$file" "$saved"
+    saved=$(mktemp "${TMPDIR:-/tmp}/wavelle-mutate.XXXXXX") || exit 1
+    if ! { cp "$file" "$saved" && cmp -s "$file" "$saved"; }; then
+        echo "could not keep a copy of $file (is the disk full?): stopping" | tee -a "$log" >&2
+        rm -f "$saved"
+        exit 1
+    fi
     target=$file
     FROM=$from TO=$to python3 -c 'import os,sys
 f, t = (os.environ[k].replace("\\n", "\n") for k in ("FROM", "TO"))
@@ -123,6 +133,11 @@ s = open(p).read()
 open(p, "w").write(s.replace(f, t, 1))' "$file"
     tried[$subsystem]=$((${tried[$subsystem]:-0} + 1))
     if ! cmake --build "$build" -j"$jobs" "${targets[@]}" >"$build/mutant-build.log" 2>&1; then
+        # A build that fails for want of space says nothing about the fault.
+        if grep -q 'No space left on device' "$build/mutant-build.log"; then
+            echo "#$n: the build ran out of disk space: stopping" | tee -a "$log" >&2
+            exit 1
+        fi
         verdict="caught (does not build)"
         caught[$subsystem]=$((${caught[$subsystem]:-0} + 1))
     elif run_tests; then
