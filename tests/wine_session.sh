@@ -13,8 +13,9 @@
 #                                     not the program's: judge a run by what it wrote)
 #   wine_session_end                  stops wineserver and the display (the EXIT trap does it)
 #
-# Only one session per STATE_DIR runs at a time (flock). The Xvfb picks its display number
-# itself (scripts/xvfb.sh). WAVELLE_WINE_SCREEN sets the size of the display and of the virtual
+# Only one session per STATE_DIR runs at a time (flock, held by a process of its own that lets go
+# when the session's shell ends, however it ends). The Xvfb picks its display number itself
+# (scripts/xvfb.sh). WAVELLE_WINE_SCREEN sets the size of the display and of the virtual
 # desktop (default 640x480); WAVELLE_WINE_DPI the prefix's DPI (LogPixels) for the session,
 # which every session sets or takes away again, so that none inherits another's. Programs see
 # WAVELLE_WINE_DESKTOP=1 and a null ALSA default device, so DirectSound opens without a sound
@@ -25,12 +26,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 # The prefix's own settings; raise the version when they change so older prefixes are updated.
 wine_setup_version=2
 
+wine_session_lock=
+
 wine_session_end() {
     if [ -n "${WINEPREFIX:-}" ] && [ -n "${WAVELLE_WINE_DPI:-}" ]; then
         wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
     fi
     if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
     stop_xvfb
+    if [ -n "$wine_session_lock" ]; then
+        kill "$wine_session_lock" 2>/dev/null || true
+        wine_session_lock=
+    fi
 }
 
 wine_session_begin() {
@@ -45,11 +52,21 @@ wine_session_begin() {
         export LC_CTYPE=C.UTF-8
         [ -z "${LC_ALL:-}" ] || export LC_ALL=C.UTF-8
     fi
-    # The prefix, its wineserver and its desktop are shared: one session at a time.
-    exec 8>"$state/lock"
-    flock 8
+    # The prefix, its wineserver and its desktop are shared: one session at a time. The lock is
+    # held by a process of its own that lets go when this shell ends, however it ends; no Wine
+    # process holds it. (A lock descriptor of this shell would be inherited by the persistent
+    # wineserver, and a session killed at its time-out would then keep every later one waiting.)
+    exec 8< <(flock -o "$state/lock" bash -c 'echo; exec tail --pid="$1" -f /dev/null >/dev/null' _ $$)
+    wine_session_lock=$!
+    read -r -u 8 || {
+        echo "wine: cannot lock $state" >&2
+        return 1
+    }
+    exec 8<&-
     trap wine_session_end EXIT
     trap 'exit 130' INT TERM
+    # A server left by a session that was killed belongs to a display that is gone.
+    wineserver -k >/dev/null 2>&1 || true
 
     start_xvfb "${WAVELLE_WINE_SCREEN:-640x480}x16" "$state/xvfb.log" || {
         echo "wine: no private X display" >&2
