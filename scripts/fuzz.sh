@@ -45,7 +45,11 @@ build=$root/build/fuzz
         cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     fi
-    cmake --build "$build" >/dev/null
+    # ninja prints a failed compile on its standard output: that goes to the caller's log.
+    cmake --build "$build" >"$build/build.log" 2>&1 || {
+        tail -40 "$build/build.log" >&2
+        exit 1
+    }
 ) 9>"$root/build/.fuzz-build.lock"
 
 corpus=$build/corpus/$reader

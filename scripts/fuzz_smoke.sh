@@ -25,7 +25,7 @@ for reader in bmp bitmap gif jpeg ini cmdline; do
         echo "fuzz_smoke: $reader: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$reader.log" | grep -o '[0-9]*$' || echo '?') runs, no failure"
     else
         echo "fuzz_smoke: $reader FAILED; the end of $logs/$reader.log:"
-        grep -v -e '^Not a JPEG' -e '^Premature end' -e '^Corrupt JPEG' "$logs/$reader.log" | tail -40
+        grep -v -e '^Not a JPEG' -e '^Premature end' -e '^Corrupt JPEG' "$logs/$reader.log" | tail -40 || true
         status=1
     fi
     i=$((i + 1))
