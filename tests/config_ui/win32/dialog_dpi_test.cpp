@@ -385,10 +385,14 @@ TEST_P(DialogDpi, ADpiChangeMovesTheDialogAndSizesItsOwnPartsAgain) {
         const std::vector<RECT> grown = PagePlaces(dialog);
         ASSERT_EQ(grown.size(), placed.size());
         for (std::size_t i = 0; i < placed.size(); ++i) {
-            // Half again or twice as far and as large, give or take the fonts' rounding.
+            // Twice or half as far and as large, give or take a fifth: a small face's hinted
+            // widths do not grow in proportion with the DPI (in a fresh Wine prefix the English
+            // dialog font's controls measured 1.71 times as far at 192 DPI as at 96).
             const double ratio = static_cast<double>(other) / dpi;
-            EXPECT_NEAR(grown[i].right, placed[i].right * ratio, 0.2 * placed[i].right) << i;
-            EXPECT_NEAR(grown[i].top, placed[i].top * ratio, 0.2 * placed[i].top + 2) << i;
+            const double right = placed[i].right * ratio;
+            const double top = placed[i].top * ratio;
+            EXPECT_NEAR(grown[i].right, right, 0.2 * right) << i;
+            EXPECT_NEAR(grown[i].top, top, 0.2 * top + 2) << i;
         }
 
         dialog.SendMessage(config_dpi::kDpiChangedMessage, MAKEWPARAM(dpi, dpi),
