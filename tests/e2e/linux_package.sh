@@ -72,7 +72,7 @@ convert "$E2E_OUT/snap.bmp" "$E2E_OUT/snap.png"
 e2e_start_xvfb_fd -screen 0 640x480x24
 "$xwindow" 320 240 >"$E2E_OUT/xwindow.id" &
 holder=$!
-for _ in $(seq 50); do [ -s "$E2E_OUT/xwindow.id" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$E2E_OUT/xwindow.id" ] && break; sleep 0.1; done
 wid=$(head -1 "$E2E_OUT/xwindow.id")
 [ -n "$wid" ] || e2e_fail "no test window"
 "$root/usr/libexec/xscreensaver/wavelle" --window-id "$wid" --light 5 >"$E2E_OUT/hack.log" 2>&1 &

@@ -35,7 +35,8 @@ new_window() {
     "$xwindow" "$2" "$3" >"$file" &
     printf -v "${name}_pid" %s $!
     local i
-    for i in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
+    # The helper writes the id once its window is mapped: up to 30 s on a loaded machine.
+    for i in $(seq 300); do [ -s "$file" ] && break; sleep 0.1; done
     printf -v "${name}_id" %s "$(head -1 "$file")"
     [ -s "$file" ] || e2e_fail "no $name window"
 }

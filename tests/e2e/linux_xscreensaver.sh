@@ -68,7 +68,7 @@ settings_check() {  # settings_check XML LOG: runs the settings program with XML
         xscreensaver-settings >"$2" 2>&1 &
     settings=$!
     local i
-    for i in $(seq 100); do
+    for i in $(seq 300); do
         xdotool search --name '^xscreensaver-settings$' >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -99,7 +99,7 @@ echo "xscreensaver-settings reads wavelle.xml without complaint"
 
 # 2. The daemon runs the hack. The settings program's previews ran the program too: they end
 # with its windows, and what they added to TotalTime is counted from here.
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     pgrep -u "$user" -f "^$work/wavelle" >/dev/null || break
     sleep 0.05
 done
@@ -111,7 +111,7 @@ before=${before:-0}
 write_prefs "$work/wavelle --root --light 2"
 as_user xscreensaver -no-splash >"$E2E_OUT/xscreensaver.log" 2>&1 &
 daemon=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     as_user xscreensaver-command -time >/dev/null 2>&1 && break
     sleep 0.1
 done

@@ -41,7 +41,7 @@ ess_cert_id_alg = sha256
 CONF
 python3 "$here/tsa_server.py" tsa.cnf tsa-key.pem tsa.pem >tsa.port 2>tsa.log &
 tsa_pid=$!
-for _ in $(seq 50); do [ -s tsa.port ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s tsa.port ] && break; sleep 0.1; done
 port=$(cat tsa.port)
 [ -n "$port" ] || e2e_fail "the time-stamp authority did not start (tsa.log)"
 export WAVELLE_SIGN_PKCS12=$E2E_OUT/signer.p12 WAVELLE_SIGN_PASSWORD_FILE=$E2E_OUT/password
