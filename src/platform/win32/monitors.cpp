@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/monitors.h"
+#include "platform/win32/centred_frame.h"
 #include "platform/win32/monitor_covers.h"
 #include "platform/win32/windows_api.h"
 
@@ -30,11 +31,6 @@ struct Cover {
     bool sharpShown = false;
 };
 
-struct FrameInfo {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-};
-
 HWND saver = nullptr;
 std::vector<Cover> covers;
 OtherMonitors shown = OtherMonitors::kBlack;
@@ -50,22 +46,6 @@ Cover* FindCover(HWND hwnd) {
     for (Cover& c : covers)
         if (c.hwnd == hwnd) return &c;
     return nullptr;
-}
-
-// The largest rectangle of the frame's aspect inside `area`, centred.
-RECT FitCentred(const RECT& area, int frameWidth, int frameHeight) {
-    const long w = area.right - area.left;
-    const long h = area.bottom - area.top;
-    long dw = w;
-    long dh = h;
-    if (static_cast<long long>(w) * frameHeight <= static_cast<long long>(h) * frameWidth) {
-        dh = static_cast<long>(static_cast<long long>(w) * frameHeight / frameWidth);
-    } else {
-        dw = static_cast<long>(static_cast<long long>(h) * frameWidth / frameHeight);
-    }
-    const long x = area.left + (w - dw) / 2;
-    const long y = area.top + (h - dh) / 2;
-    return RECT{x, y, x + dw, y + dh};
 }
 
 void FreeSharp(Cover& cover) {
@@ -92,27 +72,7 @@ void Paint(HDC dc, const Cover& cover) {
         ::FillRect(dc, &client, black);
         return;
     }
-    const RECT to = FitCentred(client, cover.width, cover.height);
-    const RECT bars[4] = {{client.left, client.top, client.right, to.top},
-                          {client.left, to.bottom, client.right, client.bottom},
-                          {client.left, to.top, to.left, to.bottom},
-                          {to.right, to.top, client.right, to.bottom}};
-    for (const RECT& bar : bars) {
-        if (bar.right > bar.left && bar.bottom > bar.top) ::FillRect(dc, &bar, black);
-    }
-    FrameInfo info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = cover.width;
-    info.header.biHeight = -cover.height;  // top-down rows
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 16;
-    info.header.biCompression = BI_BITFIELDS;
-    for (int i = 0; i < 3; ++i) info.masks[i] = frameMasks[i];
-    // Whole pixels, no smoothing, as on the saver's own monitor.
-    ::SetStretchBltMode(dc, COLORONCOLOR);
-    ::StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, cover.width,
-                    cover.height, cover.frame.data(), reinterpret_cast<const BITMAPINFO*>(&info),
-                    DIB_RGB_COLORS, SRCCOPY);
+    win32::DrawCentredFrame(dc, client, cover.frame.data(), cover.width, cover.height, frameMasks);
 }
 
 // Keeps a copy of the frame (rows `pitch` bytes apart) in the cover and draws it there now.

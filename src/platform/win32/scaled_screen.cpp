@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/hd_source.h"
+#include "platform/win32/centred_frame.h"
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/directx_api.h"
 #include "platform/win32/monitor_covers.h"
@@ -17,31 +18,6 @@ constexpr std::uint32_t kLockWait = DDLOCK_WAIT;
 }  // namespace
 
 namespace win32 {
-
-namespace {
-
-struct FrameInfo {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-};
-
-// The largest rectangle of the frame's aspect inside `area`, centred.
-RECT FitCentred(const RECT& area, int frameWidth, int frameHeight) {
-    const long w = area.right - area.left;
-    const long h = area.bottom - area.top;
-    long dw = w;
-    long dh = h;
-    if (static_cast<long long>(w) * frameHeight <= static_cast<long long>(h) * frameWidth) {
-        dh = static_cast<long>(static_cast<long long>(w) * frameHeight / frameWidth);
-    } else {
-        dw = static_cast<long>(static_cast<long long>(h) * frameWidth / frameHeight);
-    }
-    const long x = area.left + (w - dw) / 2;
-    const long y = area.top + (h - dh) / 2;
-    return RECT{x, y, x + dw, y + dh};
-}
-
-}  // namespace
 
 ScaledScreen::ScaledScreen(plat::WindowHandle window, IDirectDrawSurface* desktopPrimary)
     : window_(window), desktopPrimary_(desktopPrimary) {
@@ -185,30 +161,7 @@ void ScaledScreen::Show() {
         ::ReleaseDC(hwnd, dc);
         return;
     }
-    const RECT to = FitCentred(client, width_, height_);
-    auto* black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-    const RECT bars[4] = {{client.left, client.top, client.right, to.top},
-                          {client.left, to.bottom, client.right, client.bottom},
-                          {client.left, to.top, to.left, to.bottom},
-                          {to.right, to.top, client.right, to.bottom}};
-    for (const RECT& bar : bars) {
-        if (bar.right > bar.left && bar.bottom > bar.top) ::FillRect(dc, &bar, black);
-    }
-    FrameInfo info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = width_;
-    info.header.biHeight = -height_;  // top-down rows
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 16;
-    info.header.biCompression = BI_BITFIELDS;
-    info.masks[0] = masks_[0];
-    info.masks[1] = masks_[1];
-    info.masks[2] = masks_[2];
-    // Whole pixels, no smoothing: each frame pixel becomes a block of the screen.
-    ::SetStretchBltMode(dc, COLORONCOLOR);
-    ::StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, width_,
-                    height_, frame_.data(), reinterpret_cast<const BITMAPINFO*>(&info),
-                    DIB_RGB_COLORS, SRCCOPY);
+    DrawCentredFrame(dc, client, frame_.data(), width_, height_, masks_);
     ::ReleaseDC(hwnd, dc);
 }
 
