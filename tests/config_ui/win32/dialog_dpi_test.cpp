@@ -83,36 +83,7 @@ int ExpectedDpi() {
 // A whole window (frame and caption too) as it is on the screen, written as a 24-bit BMP into
 // WAVELLE_TEST_OUTPUT when that names a folder; the capture is returned either way.
 dlgtest::Capture Screenshot(HWND window, const std::string& name) {
-    ::RedrawWindow(window, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    dlgtest::Capture c;
-    c.width = r.right - r.left;
-    c.height = r.bottom - r.top;
-    if (c.width <= 0 || c.height <= 0) return c;
-    HDC source = ::GetWindowDC(window);
-    HDC memory = ::CreateCompatibleDC(source);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = c.width;
-    bi.bmiHeader.biHeight = -c.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    ::BitBlt(memory, 0, 0, c.width, c.height, source, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    const auto* p = static_cast<const DWORD*>(bits);
-    c.pixels.resize(static_cast<std::size_t>(c.width * c.height));
-    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
-        c.pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-    }
-    ::SelectObject(memory, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(memory);
-    ::ReleaseDC(window, source);
+    const dlgtest::Capture c = dlgtest::CaptureWindow(window);
 
     const char* folder = std::getenv("WAVELLE_TEST_OUTPUT");
     if (folder == nullptr || *folder == '\0') return c;

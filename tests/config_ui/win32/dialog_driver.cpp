@@ -109,58 +109,62 @@ std::wstring StaticTextOf(HWND dialog) {
     return search.text;
 }
 
-COLORREF ScreenPixel(HWND hwnd, int x, int y) {
-    ::UpdateWindow(hwnd);
-    HDC window = ::GetDC(hwnd);
-    HDC memory = ::CreateCompatibleDC(window);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = 1;
-    bi.bmiHeader.biHeight = 1;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    ::BitBlt(memory, 0, 0, 1, 1, window, x, y, SRCCOPY);
-    ::GdiFlush();
-    const DWORD p = *static_cast<const DWORD*>(bits);
-    ::SelectObject(memory, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(memory);
-    ::ReleaseDC(hwnd, window);
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-Capture CaptureClient(HWND hwnd) {
+namespace {
+// The `width` by `height` pixels of `source` from (x, y), row by row, read through a 32-bit DIB.
+Capture CopyPixels(HDC source, int x, int y, int width, int height) {
     Capture c;
-    ::UpdateWindow(hwnd);
-    RECT r{};
-    ::GetClientRect(hwnd, &r);
-    c.width = r.right;
-    c.height = r.bottom;
-    if (c.width <= 0 || c.height <= 0) return c;
-    HDC window = ::GetDC(hwnd);
-    HDC memory = ::CreateCompatibleDC(window);
+    c.width = width;
+    c.height = height;
+    if (width <= 0 || height <= 0) return c;
+    HDC memory = ::CreateCompatibleDC(source);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = c.width;
-    bi.bmiHeader.biHeight = -c.height;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP dib = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, dib);
-    ::BitBlt(memory, 0, 0, c.width, c.height, window, 0, 0, SRCCOPY);
+    ::BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
     ::GdiFlush();
     const auto* p = static_cast<const DWORD*>(bits);
-    c.pixels.resize(static_cast<std::size_t>(c.width * c.height));
+    c.pixels.resize(static_cast<std::size_t>(width * height));
     for (std::size_t i = 0; i < c.pixels.size(); ++i) {
         c.pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
     }
     ::SelectObject(memory, old);
     ::DeleteObject(dib);
     ::DeleteDC(memory);
+    return c;
+}
+}  // namespace
+
+COLORREF ScreenPixel(HWND hwnd, int x, int y) {
+    ::UpdateWindow(hwnd);
+    HDC window = ::GetDC(hwnd);
+    const Capture c = CopyPixels(window, x, y, 1, 1);
+    ::ReleaseDC(hwnd, window);
+    return c.At(0, 0);
+}
+
+Capture CaptureClient(HWND hwnd) {
+    ::UpdateWindow(hwnd);
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    HDC window = ::GetDC(hwnd);
+    Capture c = CopyPixels(window, 0, 0, r.right, r.bottom);
+    ::ReleaseDC(hwnd, window);
+    return c;
+}
+
+Capture CaptureWindow(HWND hwnd) {
+    ::RedrawWindow(hwnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    HDC window = ::GetWindowDC(hwnd);
+    Capture c = CopyPixels(window, 0, 0, r.right - r.left, r.bottom - r.top);
     ::ReleaseDC(hwnd, window);
     return c;
 }

@@ -38,6 +38,8 @@ struct Capture {
     int Count(const RECT& rect, COLORREF color, int tolerance = 8) const;
 };
 Capture CaptureClient(HWND hwnd);
+// The whole window, frame and caption too, redrawn first.
+Capture CaptureWindow(HWND hwnd);
 // True when the two colours differ by at most `tolerance` in every channel (the test display
 // keeps 16 bits per pixel).
 bool Near(COLORREF a, COLORREF b, int tolerance = 8);
