@@ -1,5 +1,5 @@
-# Helpers shared by the end-to-end runs: a private Xvfb, screenshots, waiting for a process.
-# Sourced by the scripts in this folder.
+# Helpers shared by the end-to-end runs: a private Xvfb, screenshots, waiting for a process, the
+# two monitors at one instant, a run's set-up under Wine. Sourced by the scripts in this folder.
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -156,4 +156,113 @@ e2e_check_total_time() {
     echo "TotalTime grew by $grew ms over a run of $run ms"
     [ "$grew" -le $((run + 200)) ] || e2e_fail "TotalTime grew by more than the run"
     [ "$grew" -ge $((run - allowance)) ] || e2e_fail "TotalTime grew by too little"
+}
+
+# e2e_closest_stop PID NAME TAKE MEASURE: a picture of two monitors at one instant. Stops the
+# saver PID three times; while it is stopped, TAKE K copies what the screens show (the X server
+# has drawn all it was sent by then); after it goes on again, MEASURE K prints how far apart the
+# monitors' pictures of stop K are. A stop may fall between the frame on the first monitor and
+# its copy on the second, so the closest of the three counts: sets e2e_closest to that
+# difference and e2e_closest_k to its K.
+e2e_closest_stop() {
+    local pid=$1 name=$2 take=$3 measure=$4 k d
+    e2e_closest= e2e_closest_k=
+    for k in 1 2 3; do
+        kill -STOP "$pid" || e2e_fail "$name: could not stop the saver"
+        sleep 0.3
+        "$take" "$k"
+        kill -CONT "$pid"
+        d=$("$measure" "$k")
+        echo "$name: stop $k: the two monitors differ by $d (RMSE of the grey levels)"
+        [ -n "$d" ] || e2e_fail "$name: no difference measured"
+        if [ -z "$e2e_closest" ] || awk -v a="$d" -v b="$e2e_closest" 'BEGIN { exit !(a < b) }'; then
+            e2e_closest=$d e2e_closest_k=$k
+        fi
+        sleep 0.2
+    done
+}
+
+# e2e_closest_judge NAME MONITORS: the closest difference of e2e_closest_stop, judged for what
+# the other monitor was to show: the same water (MONITORS 1) differs by little more than its
+# scaling (measured: under 0.02), water of its own (2) in many rings (0.1).
+e2e_closest_judge() {
+    echo "$1: the two monitors differ by $e2e_closest at the closest (RMSE of the grey levels)"
+    if [ "$2" = 1 ]; then
+        awk -v d="$e2e_closest" 'BEGIN { exit !(d != "" && d < 0.04) }' ||
+            e2e_fail "$1: the monitors do not show the same picture ($e2e_closest)"
+    else
+        awk -v d="$e2e_closest" 'BEGIN { exit !(d != "" && d > 0.06) }' ||
+            e2e_fail "$1: the monitors show the same water ($e2e_closest)"
+    fi
+}
+
+# The share (0..1) of the aligned 2 x 2 blocks of a picture that are all of one colour: where the
+# standard water's cells are a few screen pixels wide many blocks lie within one cell, while
+# water drawn at the screen's resolution has them only where its picture is flat.
+e2e_flat_blocks() {
+    convert "$1" \( +clone -sample 50% -sample 200% \) -compose difference -composite \
+        -threshold 0 -colorspace Gray -threshold 0 -scale 50% -threshold 0 -format '%[fx:1-mean]' info:
+}
+
+# Under Wine, the Windows build's runs share the unit tests' Wine session (tests/wine_session.sh):
+# its prefix, its lock and its wineserver; the X servers they show their windows on are their own.
+
+# e2e_wine_begin PROGRAM STATE_DIR OUTPUT_DIR: empties OUTPUT_DIR (E2E_OUT), checks that PROGRAM
+# is there and begins the session on STATE_DIR, waiting for any other run of it to end first.
+e2e_wine_begin() {
+    E2E_OUT=$3
+    rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
+    [ -f "$1" ] || e2e_fail "no such program: $1"
+    . "$(dirname "${BASH_SOURCE[0]}")/../wine_session.sh"
+    wine_session_begin "$(realpath -m "$2")" || e2e_fail "no Wine session"
+}
+
+e2e_wine_servers=()
+e2e_wine_key='HKCU\Software\Orvanta\Wavelle\Engine20'
+e2e_wine_unmanaged_key='HKCU\Software\Wine\AppDefaults\wavelle.scr\X11 Driver'
+e2e_wine_unmanaged=
+
+# The saver's windows unmanaged by Wine's X11 driver: there is no window manager on these
+# displays, and without this Wine waits two seconds for one to withdraw the full-screen window
+# when it is destroyed, so that a key seems to end the saver late. e2e_wine_end undoes it.
+e2e_wine_unmanage() {
+    wine reg add "$e2e_wine_unmanaged_key" /v Managed /t REG_SZ /d N /f >/dev/null ||
+        e2e_fail "no Wine registry"
+    e2e_wine_unmanaged=1
+}
+
+# e2e_wine_x_server SIZE LOG PROGRAM ARGS...: starts an X server (Xvfb, Xephyr) whose screen
+# measures SIZE on a display number it picks itself and exports DISPLAY for it (scripts/xvfb.sh).
+# Wine's desktop process belongs to the display it was started on: the session's wineserver
+# starts anew, so that the next program starts it again on this one.
+e2e_wine_x_server() {
+    start_x_server "$@" || e2e_fail "no private X display ($3)"
+    e2e_wine_servers+=("$x_server_pid")
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    wineserver -p
+}
+
+# The TotalTime the saver stored in the prefix, in milliseconds (0 while there is none).
+e2e_wine_total_time() {
+    local hex
+    hex=$(wine reg query "$e2e_wine_key" /v TotalTime 2>/dev/null | tr -d '\r' |
+          sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p')
+    echo $((16#${hex:-0}))
+}
+
+# Ends the run's part of the session: the prefix is shared, so what e2e_wine_unmanage changed
+# goes back; the X servers stop, the last first (a nested one before its host); the session ends.
+e2e_wine_end() {
+    local i
+    if [ -n "$e2e_wine_unmanaged" ]; then
+        wine reg delete "$e2e_wine_unmanaged_key" /f >/dev/null 2>&1
+        e2e_wine_unmanaged=
+    fi
+    for ((i = ${#e2e_wine_servers[@]} - 1; i >= 0; i--)); do
+        kill "${e2e_wine_servers[$i]}" 2>/dev/null
+        wait "${e2e_wine_servers[$i]}" 2>/dev/null
+    done
+    e2e_wine_servers=()
+    wine_session_end
 }

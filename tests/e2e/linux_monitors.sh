@@ -58,15 +58,6 @@ difference() {
         sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
-# The share of the aligned 2 x 2 blocks of $1 that are all of one colour. On the second monitor
-# each cell of the standard water is 2.5 x 2.5 pixels, so many blocks lie within one cell (too
-# small a cell for 4 x 4 blocks to tell); sharp water has them only where its picture is flat.
-# Measured there: 0.54 to 0.56 standard, 0.04 to 0.05 high definition.
-flat_blocks() {
-    convert "$1" \( +clone -sample 50% -sample 200% \) -compose difference -composite \
-        -threshold 0 -colorspace Gray -threshold 0 -scale 50% -threshold 0 -format '%[fx:1-mean]' info:
-}
-
 run_water() {  # run_water NAME MONITORS [QUALITY]: starts /s --monitors 1 or 2, checks the second monitor
     local name=$1 monitors=$2 quality=${3:-0}
     # Slow water with many drops: the same water changes little from one moment to the next,
@@ -77,31 +68,22 @@ run_water() {  # run_water NAME MONITORS [QUALITY]: starts /s --monitors 1 or 2,
     e2e_running "$saver" || e2e_ended_by_itself "$saver" "$E2E_OUT/$name.log"
     e2e_wait_water_in "$E2E_OUT/$name-first" "" "$base.0"
     [ "$(covers_on_second)" -ge 1 ] || e2e_fail "$name: no window of the saver on the second monitor"
-    # Both screens' pictures, copied while the saver is stopped: the server has drawn all it was
-    # sent by then, so the two show one moment of the water (on a loaded machine, copies made
-    # while it runs were many frames apart). A stop may fall between the frame on the first
-    # monitor and its copy on the second: of three stops, the closest pair counts.
-    local k best=
-    for k in 1 2 3; do
-        kill -STOP "$saver" || e2e_fail "$name: could not stop the saver"
-        sleep 0.3
-        cp "$fbdir/Xvfb_screen0" "$E2E_OUT/$name-$k-0.xwd" &&
-            cp "$fbdir/Xvfb_screen1" "$E2E_OUT/$name-$k-1.xwd" || e2e_fail "the screens' pictures"
-        kill -CONT "$saver"
-        convert "xwd:$E2E_OUT/$name-$k-0.xwd" "$E2E_OUT/$name-$k-a0.png" &&
-            convert "xwd:$E2E_OUT/$name-$k-1.xwd" "$E2E_OUT/$name-$k-a1.png" || e2e_fail "screenshot"
-        convert "$E2E_OUT/$name-$k-a1.png" -crop 800x600+100+0 +repage "$E2E_OUT/$name-$k-water1.png"
-        same=$(difference "$E2E_OUT/$name-$k-a0.png" "$E2E_OUT/$name-$k-water1.png")
-        echo "$name: stop $k: the two monitors differ by $same (RMSE of the grey levels)"
-        [ -n "$same" ] || e2e_fail "$name: no difference measured"
-        if [ -z "$best" ] || awk -v a="$same" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$same
-            cp "$E2E_OUT/$name-$k-a0.png" "$E2E_OUT/$name-a0.png"
-            cp "$E2E_OUT/$name-$k-a1.png" "$E2E_OUT/$name-a1.png"
-        fi
-        sleep 0.2
-    done
-    same=$best
+    # Both screens' pictures, copied while the saver is stopped, so the two show one moment of
+    # the water (on a loaded machine, copies made while it runs were many frames apart).
+    take_stop() {
+        cp "$fbdir/Xvfb_screen0" "$E2E_OUT/$name-$1-0.xwd" &&
+            cp "$fbdir/Xvfb_screen1" "$E2E_OUT/$name-$1-1.xwd" || e2e_fail "the screens' pictures"
+    }
+    # (In a subshell: a failure here leaves nothing measured, which fails the run.)
+    measure_stop() {
+        convert "xwd:$E2E_OUT/$name-$1-0.xwd" "$E2E_OUT/$name-$1-a0.png" &&
+            convert "xwd:$E2E_OUT/$name-$1-1.xwd" "$E2E_OUT/$name-$1-a1.png" || e2e_fail "screenshot"
+        convert "$E2E_OUT/$name-$1-a1.png" -crop 800x600+100+0 +repage "$E2E_OUT/$name-$1-water1.png"
+        difference "$E2E_OUT/$name-$1-a0.png" "$E2E_OUT/$name-$1-water1.png"
+    }
+    e2e_closest_stop "$saver" "$name" take_stop measure_stop
+    cp "$E2E_OUT/$name-$e2e_closest_k-a0.png" "$E2E_OUT/$name-a0.png"
+    cp "$E2E_OUT/$name-$e2e_closest_k-a1.png" "$E2E_OUT/$name-a1.png"
     # The picture's aspect (4:3) fills 800 of the second monitor's 1000 columns: 100 black on
     # each side, the water between them.
     convert "$E2E_OUT/$name-a1.png" -crop 800x600+100+0 +repage "$E2E_OUT/$name-water1.png"
@@ -111,8 +93,11 @@ run_water() {  # run_water NAME MONITORS [QUALITY]: starts /s --monitors 1 or 2,
     echo "$name: the bars' brightest levels are $left and $right"
     [ "$left" = 0 ] && [ "$right" = 0 ] || e2e_fail "$name: the bars of the second monitor are not black"
     e2e_shows_picture "$E2E_OUT/$name-water1.png" || e2e_fail "$name: no water on the second monitor"
+    # The one-colour 2 x 2 blocks of the second monitor's water: each cell of the standard water
+    # is 2.5 x 2.5 pixels there (too small a cell for 4 x 4 blocks to tell). Measured there: 0.54
+    # to 0.56 standard, 0.04 to 0.05 high definition.
     local flat
-    flat=$(flat_blocks "$E2E_OUT/$name-water1.png")
+    flat=$(e2e_flat_blocks "$E2E_OUT/$name-water1.png")
     echo "$name: $flat of the second monitor's 2 x 2 blocks are of one colour (quality $quality)"
     if [ "$quality" = 1 ]; then
         awk -v f="$flat" 'BEGIN { exit !(f != "" && f < 0.1) }' ||
@@ -121,15 +106,7 @@ run_water() {  # run_water NAME MONITORS [QUALITY]: starts /s --monitors 1 or 2,
         awk -v f="$flat" 'BEGIN { exit !(f != "" && f > 0.25) }' ||
             e2e_fail "$name: the second monitor's standard water is not drawn in cells ($flat)"
     fi
-    echo "$name: the two monitors differ by $same at the closest (RMSE of the grey levels)"
-    # Measured: the same water differs by under 0.02 (the scaling), water of its own by 0.1.
-    if [ "$monitors" = 1 ]; then
-        awk -v d="$same" 'BEGIN { exit !(d != "" && d < 0.04) }' ||
-            e2e_fail "$name: the monitors do not show the same picture ($same)"
-    else
-        awk -v d="$same" 'BEGIN { exit !(d != "" && d > 0.06) }' ||
-            e2e_fail "$name: the monitors show the same water ($same)"
-    fi
+    e2e_closest_judge "$name" "$monitors"
     # And the water there moves.
     sleep 1
     import -window root -display "$base.1" "$E2E_OUT/$name-b1.png" || e2e_fail "screenshot"

@@ -14,21 +14,15 @@ set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
-state=$(realpath -m "$2")
-E2E_OUT=$3
 finder=$(realpath "$4")
-rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
-[ -f "$scr" ] || e2e_fail "no such program: $scr"
-
-. "$here/../wine_session.sh"
-wine_session_begin "$state" || e2e_fail "no Wine session"
+e2e_wine_begin "$scr" "$2" "$3"
 cleanup() {
     [ -n "${dialog:-}" ] && kill "$dialog" 2>/dev/null
-    wine_session_end
+    e2e_wine_end
 }
 trap cleanup EXIT
 
-key='HKCU\Software\Orvanta\Wavelle\Engine20'
+key=$e2e_wine_key
 set_dword() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null || e2e_fail "reg add $1"; }
 dword() {
     local hex

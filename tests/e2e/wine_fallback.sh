@@ -16,52 +16,18 @@ set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
-state=$(realpath -m "$2")
-E2E_OUT=$3
-rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
-[ -f "$scr" ] || e2e_fail "no such program: $scr"
-
-. "$here/../wine_session.sh"
-wine_session_begin "$state" || e2e_fail "no Wine session"
-# There is no window manager on these displays: without this Wine waits two seconds for one to
-# withdraw the full-screen window when it is destroyed, and a key seems to end the saver late.
-unmanaged='HKCU\Software\Wine\AppDefaults\wavelle.scr\X11 Driver'
+e2e_wine_begin "$scr" "$2" "$3"
+e2e_wine_unmanage
 dpi_key='HKCU\Control Panel\Desktop'
-wine reg add "$unmanaged" /v Managed /t REG_SZ /d N /f >/dev/null || e2e_fail "no Wine registry"
-servers=()
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null && kill -CONT "$saver" 2>/dev/null
-    wine reg delete "$unmanaged" /f >/dev/null 2>&1
     # The prefix is shared: it goes back to 96 DPI whatever happened here.
     wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
-    local i
-    for ((i = ${#servers[@]} - 1; i >= 0; i--)); do
-        kill "${servers[$i]}" 2>/dev/null
-        wait "${servers[$i]}" 2>/dev/null
-    done
-    wine_session_end
+    e2e_wine_end
 }
 trap cleanup EXIT
 
-# x_server SIZE LOG PROGRAM ARGS...: starts an X server (Xvfb, Xephyr) whose screen measures
-# SIZE on a display number it picks itself, and exports DISPLAY for it (scripts/xvfb.sh).
-x_server() {
-    start_x_server "$@" || e2e_fail "no private X display for $3"
-    servers+=("$x_server_pid")
-    # Wine's desktop process belongs to the display it was started on: a new server for the
-    # prefix starts it again on this one.
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    wineserver -p
-}
-
-key='HKCU\Software\Orvanta\Wavelle\Engine20'
-total_time() {
-    local hex
-    hex=$(wine reg query "$key" /v TotalTime 2>/dev/null | tr -d '\r' |
-          sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p')
-    echo $((16#${hex:-0}))
-}
+key=$e2e_wine_key
 
 crop_stat() {  # crop_stat PICTURE WxH+X+Y FORMAT: an fx value of a part of the picture
     convert "$1" -crop "$2" +repage -colorspace Gray -format "$3" info:
@@ -104,7 +70,7 @@ check_scaled() {
 
 # start_saver NAME: `wavelle.scr /s` on $DISPLAY, its debugger output in NAME.log.
 start_saver() {
-    before=$(total_time)
+    before=$(e2e_wine_total_time)
     start=$(e2e_now_ms)
     WINEDEBUG=-all,warn+debugstr wine "$scr" /s >"$E2E_OUT/$1.log" 2>&1 &
     saver=$!
@@ -126,14 +92,14 @@ end_by() {
         e2e_fail "the trace does not say \"${expect_trace:-klDrawInit: scaled fallback}\" ($name)"
     ! tr -d '\r' <"$E2E_OUT/$name.log" | grep -q 'klDrawInit: exclusive' ||
         e2e_fail "the trace names the exclusive mode ($name)"
-    after=$(total_time)
+    after=$(e2e_wine_total_time)
     e2e_check_total_time "$before" "$after" $((pressed - start)) 4000
 }
 
 for geometry in 1280x1024x24 1024x768x16; do
     name=single-$geometry
     w=${geometry%%x*} rest=${geometry#*x} h=${rest%%x*}
-    x_server "${w}x$h" "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
+    e2e_wine_x_server "${w}x$h" "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
     start_saver "$name"
     e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
     sleep 3
@@ -151,7 +117,7 @@ for dpi in 144 192; do
     wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null ||
         e2e_fail "no Wine registry"
     name=dpi-$dpi
-    x_server 1920x1080 "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 1920x1080x24
+    e2e_wine_x_server 1920x1080 "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 1920x1080x24
     start_saver "$name"
     e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
     sleep 3
@@ -166,8 +132,8 @@ wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
 # Two monitors side by side: the saver's of 1024x768 and a wider one of 1280x720, on which the
 # 4:3 frame has bars of its own left and right (960x720 at x 160 of it).
 name=two-monitors
-x_server 2304x768 "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2304x768x24
-x_server 2304x768 "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
+e2e_wine_x_server 2304x768 "$E2E_OUT/$name-host.xlog" Xvfb -screen 0 2304x768x24
+e2e_wine_x_server 2304x768 "$E2E_OUT/$name.xlog" Xephyr +xinerama -extension RANDR -wr -screen 1024x768 \
     -screen 1280x720
 xdpyinfo -ext XINERAMA | grep -q 'head #1: 1280x720 @ 1024,0' || e2e_fail "no second monitor"
 second=1280x720+1024+0
@@ -193,14 +159,6 @@ cleanup_settings() {
 trap 'cleanup_settings; cleanup' EXIT
 wine reg add "$key" /v wFrameRate /t REG_DWORD /d 4 /f >/dev/null || e2e_fail "no Wine registry"
 wine reg add "$key" /v eBPS /t REG_DWORD /d 1 /f >/dev/null || e2e_fail "no Wine registry"
-# The share of the aligned 2 x 2 blocks of a picture that are all of one colour. Each cell of the
-# standard water on the second monitor is 3 x 3 pixels (too small for 4 x 4 blocks to tell), so
-# many of them are; the high-definition water has them only where its picture is flat (measured:
-# 0.60 to 0.67 standard, 0.09 to 0.11 high definition, much of it in the smooth sky).
-flat_blocks() {
-    convert "$1" \( +clone -sample 50% -sample 200% \) -compose difference -composite \
-        -threshold 0 -colorspace Gray -threshold 0 -scale 50% -threshold 0 -format '%[fx:1-mean]' info:
-}
 # In high definition (wQuality 1) both monitors show the water drawn at their own resolution.
 for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
     read -r monitors quality <<<"$choice"
@@ -236,7 +194,10 @@ for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
         convert "$E2E_OUT/$run-a.png" -crop "$second_water" +repage "$E2E_OUT/$run-a2.png"
         convert "$E2E_OUT/$run-b.png" -crop "$second_water" +repage "$E2E_OUT/$run-b2.png"
         e2e_check_water "$E2E_OUT/$run-a2.png" "$E2E_OUT/$run-b2.png"
-        flat=$(flat_blocks "$E2E_OUT/$run-a2.png")
+        # The one-colour 2 x 2 blocks of the second monitor's water: each cell of the standard
+        # water is 3 x 3 pixels there (too small for 4 x 4 blocks to tell). Measured: 0.60 to 0.67
+        # standard, 0.09 to 0.11 high definition, much of it in the smooth sky.
+        flat=$(e2e_flat_blocks "$E2E_OUT/$run-a2.png")
         echo "$run: $flat of the second monitor's 2 x 2 blocks are of one colour"
         if [ "$quality" = 1 ]; then
             awk -v f="$flat" 'BEGIN { exit !(f != "" && f < 0.25) }' ||
@@ -246,30 +207,11 @@ for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
                 e2e_fail "the second monitor's standard water is not drawn in cells ($run: $flat)"
         fi
         # Both monitors in one screenshot, taken while the saver is stopped: Wine has sent what
-        # it drew by then. A stop may fall between the frame on the first monitor and its copy on
-        # the second: of three stops, the closest pair counts.
-        best=
-        for k in 1 2 3; do
-            kill -STOP "$saver" || e2e_fail "could not stop the saver ($run)"
-            sleep 0.3
-            e2e_shot "$E2E_OUT/$run-stop$k.png"
-            kill -CONT "$saver"
-            d=$(difference "$E2E_OUT/$run-stop$k.png" 1024x768+0+0 "$second_water")
-            echo "$run: stop $k: the two monitors differ by $d (RMSE of the grey levels)"
-            [ -n "$d" ] || e2e_fail "no difference measured ($run)"
-            if [ -z "$best" ] || awk -v a="$d" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-                best=$d
-            fi
-            sleep 0.2
-        done
-        echo "$run: the two monitors differ by $best at the closest"
-        if [ "$monitors" = 1 ]; then
-            awk -v d="$best" 'BEGIN { exit !(d < 0.04) }' ||
-                e2e_fail "the monitors do not show the same picture ($run: $best)"
-        else
-            awk -v d="$best" 'BEGIN { exit !(d > 0.06) }' ||
-                e2e_fail "the monitors show the same water ($run: $best)"
-        fi
+        # it drew by then.
+        take_stop() { e2e_shot "$E2E_OUT/$run-stop$1.png"; }
+        measure_stop() { difference "$E2E_OUT/$run-stop$1.png" 1024x768+0+0 "$second_water"; }
+        e2e_closest_stop "$saver" "$run" take_stop measure_stop
+        e2e_closest_judge "$run" "$monitors"
     fi
     # Input on the second monitor follows the exit rules: moving the mouse onto it, a click on
     # it, a key with the pointer over it each end the run.

@@ -11,38 +11,18 @@ set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
-state=$(realpath -m "$2")
-E2E_OUT=$3
-rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
-[ -f "$scr" ] || e2e_fail "no such program: $scr"
-
-. "$here/../wine_session.sh"
-wine_session_begin "$state" || e2e_fail "no Wine session"
-# No window manager here: without this Wine waits two seconds for one when the window goes.
-unmanaged='HKCU\Software\Wine\AppDefaults\wavelle.scr\X11 Driver'
-key='HKCU\Software\Orvanta\Wavelle\Engine20'
-wine reg add "$unmanaged" /v Managed /t REG_SZ /d N /f >/dev/null || e2e_fail "no Wine registry"
-server=
+e2e_wine_begin "$scr" "$2" "$3"
+e2e_wine_unmanage
+key=$e2e_wine_key
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
-    wine reg delete "$unmanaged" /f >/dev/null 2>&1
     # The prefix is shared: the other runs expect the standard quality.
     wine reg delete "$key" /v wQuality /f >/dev/null 2>&1
-    if [ -n "$server" ]; then
-        kill "$server" 2>/dev/null
-        wait "$server" 2>/dev/null
-    fi
-    wine_session_end
+    e2e_wine_end
 }
 trap cleanup EXIT
 
-start_x_server 1280x1024 "$E2E_OUT/xvfb.log" Xvfb -wr -screen 0 1280x1024x24 ||
-    e2e_fail "no private X display"
-server=$x_server_pid
-# Wine's desktop process belongs to the display it was started on.
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
-wineserver -p
+e2e_wine_x_server 1280x1024 "$E2E_OUT/xvfb.log" Xvfb -wr -screen 0 1280x1024x24
 
 water=1280x960+0+32
 

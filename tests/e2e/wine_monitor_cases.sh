@@ -9,35 +9,13 @@ set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 exe=$(realpath "$1")
-state=$(realpath -m "$2")
-E2E_OUT=$3
-rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
-[ -f "$exe" ] || e2e_fail "no such program: $exe"
+e2e_wine_begin "$exe" "$2" "$3"
+trap e2e_wine_end EXIT
 
-. "$here/../wine_session.sh"
-wine_session_begin "$state" || e2e_fail "no Wine session"
-servers=()
-cleanup() {
-    local i
-    for ((i = ${#servers[@]} - 1; i >= 0; i--)); do
-        kill "${servers[$i]}" 2>/dev/null
-        wait "${servers[$i]}" 2>/dev/null
-    done
-    wine_session_end
-}
-trap cleanup EXIT
-
-start_x_server 2048x768 "$E2E_OUT/host.xlog" Xvfb -screen 0 2048x768x24 ||
-    e2e_fail "no private X display"
-servers+=("$x_server_pid")
-start_x_server 2048x768 "$E2E_OUT/xephyr.xlog" Xephyr +xinerama -extension RANDR -wr \
-    -screen 1024x768 -screen 1024x768 || e2e_fail "no Xephyr"
-servers+=("$x_server_pid")
+e2e_wine_x_server 2048x768 "$E2E_OUT/host.xlog" Xvfb -screen 0 2048x768x24
+e2e_wine_x_server 2048x768 "$E2E_OUT/xephyr.xlog" Xephyr +xinerama -extension RANDR -wr \
+    -screen 1024x768 -screen 1024x768
 xdpyinfo -ext XINERAMA | grep -q 'head #1: 1024x768 @ 1024,0' || e2e_fail "no second monitor"
-# Wine's desktop process belongs to the display it was started on: start it again on this one.
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
-wineserver -p
 
 report=$E2E_OUT/monitor-cases.xml
 WAVELLE_TWO_MONITORS=1 timeout --kill-after=10 300 wine "$exe" --gtest_filter='MonitorCovers.*' \

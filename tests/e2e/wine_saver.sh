@@ -13,32 +13,17 @@ set -uo pipefail
 here=$(dirname "$0")
 . "$here/common.sh"
 scr=$(realpath "$1")
-state=$(realpath -m "$2")
-E2E_OUT=$3
 parent_exe=$(realpath "$4")
 allow_cpl=$(realpath "$5")
 refuse_cpl=$(realpath "$6")
-rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT"
-[ -f "$scr" ] || e2e_fail "no such program: $scr"
-
-# The unit tests' Wine session: display, prefix, one wineserver; this run's displays are its own.
-. "$here/../wine_session.sh"
-wine_session_begin "$state" || e2e_fail "no Wine session"
+e2e_wine_begin "$scr" "$2" "$3"
 cleanup() {
     [ -n "${saver:-}" ] && kill "$saver" 2>/dev/null
     [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
     [ -n "${win9x:-}" ] && undo_win9x
-    wine_session_end
+    e2e_wine_end
 }
 trap cleanup EXIT
-
-key='HKCU\Software\Orvanta\Wavelle\Engine20'
-total_time() {
-    local hex
-    hex=$(wine reg query "$key" /v TotalTime 2>/dev/null | tr -d '\r' |
-          sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p')
-    echo $((16#${hex:-0}))
-}
 
 # The process of our program in mode $1 ("/s", "/p") in our prefix: other runs may use the same
 # program name at the same time.
@@ -69,7 +54,7 @@ in_desktop() {
 }
 
 for run_no in 1 2; do
-    before=$(total_time)
+    before=$(e2e_wine_total_time)
     start=$(e2e_now_ms)
     in_desktop "$scr" /s >"$E2E_OUT/saver$run_no.log" 2>&1 &
     saver=$!
@@ -86,7 +71,7 @@ for run_no in 1 2; do
     e2e_wait_gone "$saver" 5000 || e2e_fail "the virtual desktop stayed after the saver ended"
     wait "$saver"
     saver=
-    after=$(total_time)
+    after=$(e2e_wine_total_time)
     e2e_check_total_time_within "$before" "$after" $((pressed - E2E_WATER_MS)) $((gone - start))
 done
 # The preview as the child of a window of another program: it starts, lives as long as that
