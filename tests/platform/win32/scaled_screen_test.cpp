@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 #include "platform/win32/ddraw_objects.h"
 #include "platform/win32/windows_api.h"
+#include "ripple/ripple_fixture.h"
 
 namespace {
 
@@ -24,37 +25,19 @@ constexpr int kHeight = 240;
 // A 16-bit 5-6-5 frame, rows further apart than their width: a checkerboard of single pixels in
 // two colours whose second colour differs in each quarter, so that a flipped or mirrored frame,
 // smoothing and a lost edge all show.
-class FrameSurface final : public plat::Surface {
+class FrameSurface final : public ripple_test::MemSurface {
 public:
     static constexpr int kPitchPixels = kWidth + 8;
-    FrameSurface() : pixels_(static_cast<std::size_t>(kPitchPixels * kHeight), 0x1234) {
+    FrameSurface() : MemSurface(kWidth, kHeight, kPitchPixels * 2) {
+        FillAll(0x1234);
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels_[Index(x, y)] = Expected(x, y);
+            for (int x = 0; x < kWidth; ++x) Set(x, y, Expected(x, y));
     }
     static std::uint16_t Expected(int x, int y) {
         if ((x + y) % 2 == 0) return 0xFFFF;
         const int quarter = (y < kHeight / 2 ? 0 : 2) + (x < kWidth / 2 ? 0 : 1);
         const std::uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xF81F};
         return colours[quarter];
-    }
-    plat::Result Lock(plat::SurfaceDesc& desc, std::uint32_t) override {
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.pitch = kPitchPixels * 2;
-        desc.surface = pixels_.data();
-        return plat::kOk;
-    }
-    plat::Result Unlock() override { return plat::kOk; }
-    plat::Result BltFast(std::int32_t, std::int32_t, plat::Surface*, const plat::Rect*,
-                         std::uint32_t) override {
-        return plat::kNotImplemented;
-    }
-    plat::Result Blt(const plat::Rect*, plat::Surface*, const plat::Rect*, std::uint32_t,
-                     std::uint32_t) override {
-        return plat::kNotImplemented;
-    }
-    plat::Result SetColorKey(std::uint32_t, std::uint32_t) override {
-        return plat::kNotImplemented;
     }
     plat::Result GetSurfaceDesc(plat::SurfaceDesc& desc) override {
         desc.width = kWidth;
@@ -65,16 +48,6 @@ public:
         desc.blueMask = 0x001F;
         return plat::kOk;
     }
-    plat::Result GetDC(plat::DrawContext*&) override { return plat::kNotImplemented; }
-    plat::Result ReleaseDC(plat::DrawContext*) override { return plat::kNotImplemented; }
-    plat::Result Restore() override { return plat::kOk; }
-    void Release() override {}
-
-private:
-    static std::size_t Index(int x, int y) {
-        return static_cast<std::size_t>(y * kPitchPixels + x);
-    }
-    std::vector<std::uint16_t> pixels_;
 };
 
 // 0x00RRGGBB of a 5-6-5 pixel as a 16-bit screen shows it (each channel's top bits).
