@@ -96,17 +96,23 @@ end_by() {
     e2e_check_total_time "$before" "$after" $((pressed - start)) 4000
 }
 
+# scaled_run NAME W H: starts `/s` (start_saver NAME), waits for its first picture, and checks the
+# W x H monitor at x 0 in two screenshots a second apart, NAME-a.png and NAME-b.png.
+scaled_run() {
+    start_saver "$1"
+    e2e_wait_for_picture "$E2E_OUT/$1-first.png" 30 || e2e_fail "the saver showed nothing ($1)"
+    sleep 3
+    e2e_shot "$E2E_OUT/$1-a.png"
+    sleep 1
+    e2e_shot "$E2E_OUT/$1-b.png"
+    check_scaled "$E2E_OUT/$1-a.png" "$E2E_OUT/$1-b.png" "$2" "$3" 0
+}
+
 for geometry in 1280x1024x24 1024x768x16; do
     name=single-$geometry
     w=${geometry%%x*} rest=${geometry#*x} h=${rest%%x*}
     e2e_wine_x_server "${w}x$h" "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 "$geometry"
-    start_saver "$name"
-    e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
-    sleep 3
-    e2e_shot "$E2E_OUT/$name-a.png"
-    sleep 1
-    e2e_shot "$E2E_OUT/$name-b.png"
-    check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" "$w" "$h" 0
+    scaled_run "$name" "$w" "$h"
     end_by "$name" xdotool key space
 done
 
@@ -118,13 +124,7 @@ for dpi in 144 192; do
         e2e_fail "no Wine registry"
     name=dpi-$dpi
     e2e_wine_x_server 1920x1080 "$E2E_OUT/$name.xlog" Xvfb -wr -screen 0 1920x1080x24
-    start_saver "$name"
-    e2e_wait_for_picture "$E2E_OUT/$name-first.png" 30 || e2e_fail "the saver showed nothing ($name)"
-    sleep 3
-    e2e_shot "$E2E_OUT/$name-a.png"
-    sleep 1
-    e2e_shot "$E2E_OUT/$name-b.png"
-    check_scaled "$E2E_OUT/$name-a.png" "$E2E_OUT/$name-b.png" 1920 1080 0
+    scaled_run "$name" 1920 1080
     end_by "$name" xdotool key space
 done
 wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
@@ -174,15 +174,9 @@ for choice in "0 0" "1 0" "2 0" "1 1" "2 1"; do
     # A click and a key are tried with the pointer over the second monitor from the start, so
     # that no move comes before them; a move from the saver's own monitor onto it.
     if [ "$monitors" = 0 ]; then xdotool mousemove 600 400; else xdotool mousemove 1600 400; fi
-    start_saver "$run"
-    e2e_wait_for_picture "$E2E_OUT/$run-early.png" 30 || e2e_fail "the saver showed nothing ($run)"
-    sleep 3
-    e2e_shot "$E2E_OUT/$run-a.png"
-    sleep 1
-    e2e_shot "$E2E_OUT/$run-b.png"
-    check_scaled "$E2E_OUT/$run-a.png" "$E2E_OUT/$run-b.png" 1024 768 0
+    scaled_run "$run" 1024 768
     if [ "$monitors" = 0 ]; then
-        for shot in early a b; do
+        for shot in first a b; do
             is_black "$E2E_OUT/$run-$shot.png" "$second" ||
                 e2e_fail "the second monitor is not black ($run, $shot)"
         done
