@@ -21,13 +21,14 @@ namespace {
 // A field after two hundred passes with twenty drops each and little damping: rings
 // everywhere, steep enough to displace the picture by dozens of pixels (the worst case for the
 // draw's reads). `calm`: the standard settings' water instead, a drop every thirty passes
-// (two a second at 60 frames) with the standard damping.
+// (two a second at 60 frames) with the standard damping, after twenty seconds of them, when
+// rings and still water lie side by side as in a run.
 std::vector<std::int32_t> MakeField(bool calm) {
     {
         std::vector<std::int32_t> prev(kFieldCells, 0), work(kFieldCells, 0);
         std::vector<std::uint8_t> background(640 * 241, 0), target(640 * 240, 0);
         std::srand(1);
-        for (int frame = 0; frame < 200; ++frame) {
+        for (int frame = 0; frame < (calm ? 1200 : 200); ++frame) {
             for (int d = 0; d < (calm ? (frame % 30 == 0) : 20); ++d)
                 work[CRippleEngine::Cell(std::rand() % kWaterWidth, std::rand() % kWaterHeight)] =
                     std::rand() % 7000 + 1000;

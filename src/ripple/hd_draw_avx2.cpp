@@ -245,10 +245,22 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             const bool near = colCell[x + 7] - c0 < 8;
             const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colCell + x));
             const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colWeight + x));
-            const __m256i dx =
-                _mm256_srai_epi32(_mm256_madd_epi16(Pairs(p.dx, c, c0, near), w), kHdWeightBits);
-            const __m256i dy =
-                _mm256_srai_epi32(_mm256_madd_epi16(Pairs(p.dy, c, c0, near), w), kHdWeightBits);
+            const __m256i pairsDx = Pairs(p.dx, c, c0, near);
+            const __m256i pairsDy = Pairs(p.dy, c, c0, near);
+            const __m256i pairsLift = kGloss ? Pairs(p.lift, c, c0, near) : zero;
+            if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(pairsDx, pairsDy), pairsLift),
+                                   _mm256_set1_epi32(-1))) {
+                // Still water under all eight: each pixel is the background's own, neither
+                // blended nor glossed.
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(out + 4 * x),
+                    _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                         background + y * stride + x)),
+                                     colour));
+                continue;
+            }
+            const __m256i dx = _mm256_srai_epi32(_mm256_madd_epi16(pairsDx, w), kHdWeightBits);
+            const __m256i dy = _mm256_srai_epi32(_mm256_madd_epi16(pairsDy, w), kHdWeightBits);
             __m256i sx = _mm256_add_epi32(
                 _mm256_add_epi32(_mm256_set1_epi32(x << kHdSubPixelBits), lanes), dx);
             __m256i sy = _mm256_add_epi32(rowY, dy);
@@ -290,8 +302,8 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
             __m256i hi =
                 Blend(pairs.topHigh, pairs.bottomHigh, SpreadHigh(wxBytes), SpreadHigh(wy));
             if (kGloss) {
-                const __m256i lift = _mm256_srai_epi32(
-                    _mm256_madd_epi16(Pairs(p.lift, c, c0, near), w), kHdWeightBits);
+                const __m256i lift =
+                    _mm256_srai_epi32(_mm256_madd_epi16(pairsLift, w), kHdWeightBits);
                 lo = Gloss(lo, _mm256_and_si256(SpreadLow(lift), glossed));
                 hi = Gloss(hi, _mm256_and_si256(SpreadHigh(lift), glossed));
             }

@@ -68,8 +68,20 @@ HD_SSE2 void Rows(const HdRowsArgs& a, int first, int end) {
         for (; x + 4 <= a.waterWidth; x += 4) {
             const std::int32_t* c = a.colCell + x;
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.colWeight + x));
-            const __m128i dx = _mm_srai_epi32(_mm_madd_epi16(Fetch(p.dx, c), w), kHdWeightBits);
-            const __m128i dy = _mm_srai_epi32(_mm_madd_epi16(Fetch(p.dy, c), w), kHdWeightBits);
+            const __m128i pairsDx = Fetch(p.dx, c), pairsDy = Fetch(p.dy, c);
+            const __m128i pairsLift = kGloss ? Fetch(p.lift, c) : zero;
+            const __m128i moved = _mm_or_si128(_mm_or_si128(pairsDx, pairsDy), pairsLift);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(moved, zero)) == 0xFFFF) {
+                // Still water under all four: each pixel is the background's own, neither
+                // blended nor glossed.
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + 4 * x),
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bg + y * s + x)),
+                                  colour));
+                continue;
+            }
+            const __m128i dx = _mm_srai_epi32(_mm_madd_epi16(pairsDx, w), kHdWeightBits);
+            const __m128i dy = _mm_srai_epi32(_mm_madd_epi16(pairsDy, w), kHdWeightBits);
             const __m128i sx =
                 Clamp(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(x << kHdSubPixelBits), lanes), dx),
                       maxX);
@@ -100,7 +112,7 @@ HD_SSE2 void Rows(const HdRowsArgs& a, int first, int end) {
             __m128i hi = _mm_srli_epi16(Blend(topHi, bottomHi, wyHi), 8);
             if (kGloss) {
                 const __m128i lift =
-                    Twice(_mm_srai_epi32(_mm_madd_epi16(Fetch(p.lift, c), w), kHdWeightBits));
+                    Twice(_mm_srai_epi32(_mm_madd_epi16(pairsLift, w), kHdWeightBits));
                 const __m128i liftLo = _mm_and_si128(_mm_unpacklo_epi32(lift, lift), glossed);
                 const __m128i liftHi = _mm_and_si128(_mm_unpackhi_epi32(lift, lift), glossed);
                 lo = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(lo, liftLo), maxChannel),

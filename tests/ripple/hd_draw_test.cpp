@@ -33,7 +33,7 @@ private:
     std::uint32_t s_;
 };
 
-enum class Heights { kZero, kSmall, kRunaway, kWide, kExtremes, kRings };
+enum class Heights { kZero, kSmall, kRunaway, kWide, kExtremes, kRings, kDrops };
 
 const char* Name(Heights h) {
     switch (h) {
@@ -49,6 +49,8 @@ const char* Name(Heights h) {
             return "extremes";
         case Heights::kRings:
             return "rings";
+        case Heights::kDrops:
+            return "drops";
     }
     return "?";
 }
@@ -77,6 +79,7 @@ Field MakeField(Heights kind, Noise& rng) {
                 v = extremes[rng() % (sizeof extremes / sizeof extremes[0])];
                 break;
             case Heights::kRings:
+            case Heights::kDrops:
                 break;
         }
     }
@@ -87,6 +90,21 @@ Field MakeField(Heights kind, Noise& rng) {
             for (int x = 0; x < kFieldStride; ++x)
                 f[static_cast<size_t>(y) * kFieldStride + x] = static_cast<std::int32_t>(
                     6000.0 * std::sin(x * 0.21 + y * 0.05) * std::cos(y * 0.17 - x * 0.03));
+    // Rings around a few drops on still water, one of them over the rim: the draw meets still
+    // water beside moving water at every phase of its groups of pixels.
+    if (kind == Heights::kDrops)
+        for (int drop = 0; drop < 6; ++drop) {
+            const int cx = drop == 0 ? -1 : static_cast<int>(rng() % kWaterWidth);
+            const int cy = drop == 0 ? 100 : static_cast<int>(rng() % kWaterHeight);
+            const int radius = 3 + static_cast<int>(rng() % 25);
+            for (int y = -kFieldBorder; y < kWaterHeight + kFieldBorder; ++y)
+                for (int x = -kFieldBorder; x < kWaterWidth + kFieldBorder; ++x) {
+                    const double d = std::hypot(x - cx, y - cy);
+                    if (d < radius)
+                        f[CRippleEngine::Cell(x, y)] += static_cast<std::int32_t>(
+                            4000.0 * std::cos(d * 1.3) * (1.0 - d / radius));
+                }
+        }
     return f;
 }
 
@@ -249,8 +267,8 @@ TEST(HdDraw, PathsAndPoolMatchTheReference) {
         int cases;  // how many (field, mask, shift) combinations
     };
     const Size sizes[] = {{1, 1, 240}, {321, 241, 240}, {1366, 768, 16}, {3840, 2160, 3}};
-    const Heights kinds[] = {Heights::kZero, Heights::kSmall,    Heights::kRunaway,
-                             Heights::kWide, Heights::kExtremes, Heights::kRings};
+    const Heights kinds[] = {Heights::kZero,     Heights::kSmall, Heights::kRunaway, Heights::kWide,
+                             Heights::kExtremes, Heights::kRings, Heights::kDrops};
     constexpr int kKinds = sizeof kinds / sizeof kinds[0];
     int count = 0;
     const HdPath* paths = HdPathsAvailable(count);
