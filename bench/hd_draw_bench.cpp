@@ -1,7 +1,7 @@
 // One high-definition frame over busy water with gloss: the reference and every path this
 // processor runs on one core at 1920 x 1080 and 3840 x 2160, and the dispatched path with the
-// worker pool. Goals: 1920 x 1080 within 1.5 ms on one AVX2 core, 3840 x 2160 within 4 ms with
-// the pool.
+// worker pool; and the dispatched path drawing over the frame before, as a run's window does.
+// Goals: 1920 x 1080 within 1.5 ms on one AVX2 core, 3840 x 2160 within 4 ms with the pool.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,13 +22,13 @@ namespace {
 // everywhere, steep enough to displace the picture by dozens of pixels (the worst case for the
 // draw's reads). `calm`: the standard settings' water instead, a drop every thirty passes
 // (two a second at 60 frames) with the standard damping, after twenty seconds of them, when
-// rings and still water lie side by side as in a run.
-std::vector<std::int32_t> MakeField(bool calm) {
+// rings and still water lie side by side as in a run. `early`: that many passes fewer.
+std::vector<std::int32_t> MakeField(bool calm, int early = 0) {
     {
         std::vector<std::int32_t> prev(kFieldCells, 0), work(kFieldCells, 0);
         std::vector<std::uint8_t> background(640 * 241, 0), target(640 * 240, 0);
         std::srand(1);
-        for (int frame = 0; frame < (calm ? 1200 : 200); ++frame) {
+        for (int frame = 0; frame < (calm ? 1200 : 200) - early; ++frame) {
             for (int d = 0; d < (calm ? (frame % 30 == 0) : 20); ++d)
                 work[CRippleEngine::Cell(std::rand() % kWaterWidth, std::rand() % kWaterHeight)] =
                     std::rand() % 7000 + 1000;
@@ -54,16 +54,51 @@ const std::vector<std::int32_t>& Field(bool calm) {
     return calm ? standard : busy;
 }
 
-void DrawFrame(benchmark::State& state, const HdPath* path, int width, int height, bool pool,
-               bool calm) {
-    HdDrawer drawer(width, height);
-    const HdGeometry& g = drawer.Geometry();
+// The field one pass before Field's.
+const std::vector<std::int32_t>& FieldBefore(bool calm) {
+    static const std::vector<std::int32_t> busy = MakeField(false, 1),
+                                           standard = MakeField(true, 1);
+    return calm ? standard : busy;
+}
+
+HdBackground Pattern(const HdGeometry& g) {
     HdBackground background;
     background.Allocate(g.waterWidth, g.waterHeight);
     for (int y = 0; y < g.waterHeight; ++y)
         for (int x = 0; x < g.waterWidth; ++x)
             background.Row(y)[x] = static_cast<std::uint32_t>((x * 7) ^ (y * 13) ^ (x * y));
     background.RepeatEdges();
+    return background;
+}
+
+// A run's frame as the window's buffer takes it: drawn over the frame before, where only what
+// changed is drawn (the two fields one pass apart, one over the other in turn).
+void UpdateFrame(benchmark::State& state, const HdPath* path, int width, int height, bool pool,
+                 bool calm) {
+    HdDrawer drawer(width, height);
+    const HdBackground background = Pattern(drawer.Geometry());
+    std::vector<std::uint8_t> out(static_cast<size_t>(width) * height * 4);
+    const std::int32_t* fields[] = {FieldBefore(calm).data() + CRippleEngine::Cell(0, 0),
+                                    Field(calm).data() + CRippleEngine::Cell(0, 0)};
+    const HdPath& p = path ? *path : DispatchedHdPath();
+    std::vector<HdRect> changed;
+    drawer.Draw(fields[0], 7, 7, background, out.data(), width * 4, p, pool);
+    int next = 1;
+    for (auto _ : state) {
+        drawer.Update(fields[next], 7, 7, background, out.data(), width * 4, true, changed, p,
+                      pool);
+        next ^= 1;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(width) * height / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void DrawFrame(benchmark::State& state, const HdPath* path, int width, int height, bool pool,
+               bool calm) {
+    HdDrawer drawer(width, height);
+    const HdBackground background = Pattern(drawer.Geometry());
     std::vector<std::uint8_t> out(static_cast<size_t>(width) * height * 4);
     const std::int32_t* field = Field(calm).data() + CRippleEngine::Cell(0, 0);
     const HdPath& p = path ? *path : DispatchedHdPath();
@@ -121,6 +156,15 @@ const bool registered = [] {
                     ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((name + DispatchedHdPath().name + "+pool").c_str(),
                                          DrawFrame, nullptr, s.w, s.h, true, calm)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            const std::string update =
+                "BM_HdUpdate/" + size + (calm ? "/standard-water/" : "/busy/");
+            benchmark::RegisterBenchmark((update + DispatchedHdPath().name).c_str(), UpdateFrame,
+                                         nullptr, s.w, s.h, false, calm)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((update + DispatchedHdPath().name + "+pool").c_str(),
+                                         UpdateFrame, nullptr, s.w, s.h, true, calm)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

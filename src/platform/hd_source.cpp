@@ -4,8 +4,17 @@ namespace plat {
 
 namespace {
 HighDefinitionSource source = nullptr;
+HighDefinitionUpdate update = nullptr;
 CoverHighDefinitionSource coverSource = nullptr;
 }  // namespace
+
+void SetHighDefinitionUpdate(HighDefinitionUpdate u) {
+    update = u;
+}
+
+HighDefinitionUpdate GetHighDefinitionUpdate() {
+    return update;
+}
 
 void SetHighDefinitionSource(HighDefinitionSource s) {
     source = s;

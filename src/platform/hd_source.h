@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -17,6 +18,21 @@ using HighDefinitionSource = bool (*)(std::uint8_t* pixels, std::ptrdiff_t pitch
 // Null: the standard frame only.
 void SetHighDefinitionSource(HighDefinitionSource source);
 HighDefinitionSource GetHighDefinitionSource();
+
+// A rectangle of a buffer, in pixels.
+struct HighDefinitionRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The same frame drawn over the last one, for a buffer that keeps what is drawn into it: `kept`
+// says that it still holds what this source drew into it last (else everything is drawn);
+// `changed` receives the rectangles that were drawn, all that needs to be sent to the screen.
+// False as for HighDefinitionSource.
+using HighDefinitionUpdate = bool (*)(std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                                      int height, bool kept,
+                                      std::vector<HighDefinitionRect>& changed);
+// Null: such a buffer takes the whole frame from the source.
+void SetHighDefinitionUpdate(HighDefinitionUpdate update);
+HighDefinitionUpdate GetHighDefinitionUpdate();
 
 // The same for the covers of the other monitors that show the saver's water, each at its own
 // size: `cover` tells them apart, since each keeps the tables and the background of its size.

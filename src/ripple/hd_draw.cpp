@@ -24,9 +24,12 @@ template <bool kGloss>
 void ReferenceRows(const HdRowsArgs& a, int first, int end) {
     HdRowPairs p;
     for (int y = first; y < end; ++y) {
-        HdPrepareRow(a, y, p);
         std::uint8_t* out = a.out + y * a.pitch;
-        for (int x = 0; x < a.waterWidth; ++x) HdPixel<kGloss>(a, p, x, y, out);
+        HdSpans spans(a, y);
+        for (int from = 0, to = 0, prepared = 0; spans.Next(from, to); prepared = 1) {
+            if (!prepared) HdPrepareRow(a, y, p);
+            for (int x = from; x < to; ++x) HdPixel<kGloss>(a, p, x, y, out);
+        }
     }
 }
 
@@ -40,7 +43,8 @@ void ReferenceDraw(const HdRowsArgs& a, int first, int end) {
 // Water rows [first, end) with the bars either side of them, so that a band of rows is
 // written whole by the thread that draws it.
 void DrawBand(HdRowsFn rows, const HdRowsArgs& a, int first, int end) {
-    if (a.barLeft > 0 || a.barRight > 0) {
+    // Over the last frame the bars are still there.
+    if (a.changedCells == nullptr && (a.barLeft > 0 || a.barRight > 0)) {
         for (int y = first; y < end; ++y) {
             std::uint8_t* row = a.out + y * a.pitch;
             std::memset(row - 4 * static_cast<std::ptrdiff_t>(a.barLeft), 0,
@@ -215,7 +219,10 @@ const HdPath& DispatchedHdPath() {
 // The vector paths read up to sixteen cells past the last row's end.
 HdDrawer::HdDrawer(int width, int height)
     : offset_(static_cast<size_t>(kHdCellCols) * kHdCellRows + 16),
-      lift_(static_cast<size_t>(kHdCellCols) * kHdCellRows + 16) {
+      lift_(offset_.size()),
+      lastOffset_(offset_.size()),
+      lastLift_(offset_.size()),
+      changedCells_(static_cast<size_t>(kHdCellCols) * kHdCellRows) {
     Resize(width, height);
 }
 
@@ -242,6 +249,10 @@ void HdDrawer::Resize(int width, int height) {
     };
     place(g.waterWidth, kWaterWidth, colCell_, &colWeight_, nullptr);
     place(g.waterHeight, kWaterHeight, rowCell_, nullptr, &rowFrac_);
+    cellFirstColumn_.assign(kHdCellCols + 1, g.waterWidth);
+    for (int x = 0, c = 0; x < g.waterWidth; ++x)
+        for (; c <= colCell_[x] && c <= kHdCellCols; ++c) cellFirstColumn_[c] = x;
+    last_ = Last{};
 }
 
 void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
@@ -250,6 +261,8 @@ void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
     // picture by one cell's width.
     const long long scale =
         (static_cast<long long>(geometry_.waterWidth) << (16 + 4)) / kWaterWidth;
+    offset_.swap(lastOffset_);
+    lift_.swap(lastLift_);
     for (int r = 0; r < kHdCellRows; ++r) {
         const std::int32_t* h = field + (r - 1) * kFieldStride - 1;
         std::int16_t* g = offset_.data() + r * kHdCellCols;
@@ -263,10 +276,80 @@ void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
     }
 }
 
+void HdDrawer::MarkChangedCells() {
+    // First the cells whose values changed, then each cell marked where one of the 3 x 3 from
+    // it did: across, then down.
+    const size_t cells = static_cast<size_t>(kHdCellCols) * kHdCellRows;
+    std::uint8_t* m = changedCells_.data();
+    for (size_t i = 0; i < cells; ++i)
+        m[i] =
+            static_cast<std::uint8_t>((offset_[i] != lastOffset_[i]) | (lift_[i] != lastLift_[i]));
+    for (int r = 0; r < kHdCellRows; ++r) {
+        std::uint8_t* row = m + r * kHdCellCols;
+        for (int c = 0; c + 2 < kHdCellCols; ++c) row[c] = row[c] | row[c + 1] | row[c + 2];
+    }
+    for (int r = 0; r + 2 < kHdCellRows; ++r) {
+        std::uint8_t* row = m + r * kHdCellCols;
+        for (int c = 0; c < kHdCellCols; ++c)
+            row[c] = row[c] | row[c + kHdCellCols] | row[c + 2 * kHdCellCols];
+    }
+}
+
+void HdDrawer::ChangedBands(std::vector<HdRect>& changed) const {
+    const HdGeometry& g = geometry_;
+    const int firstCell = colCell_.front(), lastCell = colCell_.back();
+    for (int y = 0; y < g.waterHeight;) {
+        // The rows over one cell row change together.
+        const int r = rowCell_[y];
+        int end = y + 1;
+        while (end < g.waterHeight && rowCell_[end] == r) ++end;
+        const std::uint8_t* m = changedCells_.data() + r * kHdCellCols;
+        int c0 = firstCell, c1 = lastCell;
+        while (c0 <= lastCell && m[c0] == 0) ++c0;
+        while (c1 >= c0 && m[c1] == 0) --c1;
+        if (c0 <= c1) {
+            const HdRect band{g.left + cellFirstColumn_[c0], g.top + y,
+                              cellFirstColumn_[c1 + 1] - cellFirstColumn_[c0], end - y};
+            HdRect* before = changed.empty() ? nullptr : &changed.back();
+            if (before != nullptr && before->y + before->height == band.y) {
+                const int left = std::min(before->x, band.x);
+                const int right = std::max(before->x + before->width, band.x + band.width);
+                before->x = left;
+                before->width = right - left;
+                before->height += band.height;
+            } else {
+                changed.push_back(band);
+            }
+        }
+        y = end;
+    }
+}
+
 void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
                     const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch,
                     const HdPath& path, bool pool) {
+    Frame(field, refractShift, glossMask, background, out, pitch, false, nullptr, path, pool);
+}
+
+void HdDrawer::Update(const std::int32_t* field, int refractShift, int glossMask,
+                      const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch,
+                      bool kept, std::vector<HdRect>& changed, const HdPath& path, bool pool) {
+    Frame(field, refractShift, glossMask, background, out, pitch, kept, &changed, path, pool);
+}
+
+void HdDrawer::Update(const std::int32_t* field, int refractShift, int glossMask,
+                      const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch,
+                      bool kept, std::vector<HdRect>& changed) {
+    const bool pool = static_cast<long long>(geometry_.width) * geometry_.height > kHdPoolPixels;
+    Frame(field, refractShift, glossMask, background, out, pitch, kept, &changed,
+          DispatchedHdPath(), pool);
+}
+
+void HdDrawer::Frame(const std::int32_t* field, int refractShift, int glossMask,
+                     const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch,
+                     bool kept, std::vector<HdRect>* changed, const HdPath& path, bool pool) {
     const HdGeometry& g = geometry_;
+    if (changed != nullptr) changed->clear();
     // A background of another size than the water's would be read out of bounds: nothing is
     // drawn over such a mismatch but the black.
     const bool fits = background.width == g.waterWidth && background.height == g.waterHeight &&
@@ -275,11 +358,22 @@ void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
                           static_cast<size_t>(background.stride) * (background.height + 1);
     // The bars: whole rows above and below here, the columns either side of the water with
     // the water's rows.
-    for (int y = 0; y < g.height; ++y)
-        if (!fits || y < g.top || y >= g.top + g.waterHeight)
-            std::memset(out + y * pitch, 0, 4 * static_cast<size_t>(g.width));
+    const Last now{true, out, pitch, background.pixels.data(), glossMask & 7};
+    const bool over = kept && fits && last_.drawn && last_.out == now.out &&
+                      last_.pitch == now.pitch && last_.background == now.background &&
+                      last_.glossMask == now.glossMask;
+    last_ = fits ? now : Last{};
+    if (changed != nullptr && !over) changed->push_back({0, 0, g.width, g.height});
+    if (!over)
+        for (int y = 0; y < g.height; ++y)
+            if (!fits || y < g.top || y >= g.top + g.waterHeight)
+                std::memset(out + y * pitch, 0, 4 * static_cast<size_t>(g.width));
     if (!fits) return;
     PrepareCells(field, refractShift);
+    if (over) {
+        MarkChangedCells();
+        if (changed != nullptr) ChangedBands(*changed);
+    }
     HdRowsArgs a;
     a.offset = offset_.data();
     a.lift = lift_.data();
@@ -296,6 +390,10 @@ void HdDrawer::Draw(const std::int32_t* field, int refractShift, int glossMask,
     a.barLeft = g.left;
     a.barRight = g.width - g.left - g.waterWidth;
     a.glossMask = glossMask & 7;
+    if (over) {
+        a.changedCells = changedCells_.data();
+        a.cellFirstColumn = cellFirstColumn_.data();
+    }
     if (pool)
         Pool().Run(path.rows, a, g.waterHeight);
     else

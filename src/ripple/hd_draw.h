@@ -59,6 +59,12 @@ struct HdRowsArgs {
     std::ptrdiff_t pitch = 0;       // bytes from one output row to the next
     int barLeft = 0, barRight = 0;  // black pixels left and right of each water row
     int glossMask = 0;              // bit 0 red, bit 1 green, bit 2 blue
+    // Over the last frame, only what changed is drawn: per cell row (as rowCell counts them),
+    // a byte per cell column, non-zero where the pixels over that cell may differ from the last
+    // frame's; and per cell column the first water column over it (kHdCellCols + 1 entries,
+    // the water's width past the last). Null: every pixel is drawn, and the bars.
+    const std::uint8_t* changedCells = nullptr;
+    const std::int32_t* cellFirstColumn = nullptr;
 };
 
 // Draws water rows [first, end) of the output.
@@ -80,6 +86,11 @@ HdPath HdPathAvx2();
 const HdPath* HdPathsAvailable(int& count);
 // The fastest path available, chosen once.
 const HdPath& DispatchedHdPath();
+
+// A rectangle of an output, in pixels.
+struct HdRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
 // Outputs above this many pixels are drawn by the worker pool.
 inline constexpr long kHdPoolPixels = 1L << 20;
@@ -103,10 +114,40 @@ public:
     void Draw(const std::int32_t* field, int refractShift, int glossMask,
               const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch);
 
+    // The same over the last frame: where `kept` says that `out` still holds the frame this
+    // drawer drew into it last, over the same background, only the pixels whose cells changed
+    // are drawn; else everything is. The pixels come out as Draw gives them either way.
+    // `changed` receives the rectangles of the output that were drawn: each band of changed
+    // rows once, or the whole output.
+    void Update(const std::int32_t* field, int refractShift, int glossMask,
+                const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch, bool kept,
+                std::vector<HdRect>& changed, const HdPath& path, bool pool);
+    void Update(const std::int32_t* field, int refractShift, int glossMask,
+                const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch, bool kept,
+                std::vector<HdRect>& changed);
+
 private:
     void PrepareCells(const std::int32_t* field, int refractShift);
+    // Marks the cells under pixels that may differ from the last frame's: those whose 3 x 3
+    // cells from theirs (all a pixel reads) hold another value than then.
+    void MarkChangedCells();
+    void ChangedBands(std::vector<HdRect>& changed) const;
+    void Frame(const std::int32_t* field, int refractShift, int glossMask,
+               const HdBackground& background, std::uint8_t* out, std::ptrdiff_t pitch, bool kept,
+               std::vector<HdRect>* changed, const HdPath& path, bool pool);
 
     HdGeometry geometry_;
-    std::vector<std::int32_t> colCell_, colWeight_, rowCell_, rowFrac_;
+    std::vector<std::int32_t> colCell_, colWeight_, rowCell_, rowFrac_, cellFirstColumn_;
     std::vector<std::int16_t> offset_, lift_;
+    // The last frame's cells, and what it was drawn into: an update over it draws only where
+    // they differ.
+    std::vector<std::int16_t> lastOffset_, lastLift_;
+    std::vector<std::uint8_t> changedCells_;
+    struct Last {
+        bool drawn = false;
+        const std::uint8_t* out = nullptr;
+        std::ptrdiff_t pitch = 0;
+        const std::uint32_t* background = nullptr;
+        int glossMask = 0;
+    } last_;
 };

@@ -230,90 +230,95 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     const int lastSpan = a.waterWidth - 8;
     const int lastWideSpan = a.waterWidth - 16;
     // Held here: the stores into the output could otherwise be any of them.
-    const int width = a.waterWidth;
     const std::int32_t* const colCell = a.colCell;
     const std::int32_t* const colWeight = a.colWeight;
 
     HdRowPairs p;
     for (int y = first; y < end; ++y) {
-        PrepareRow(a, y, p);
         std::uint8_t* out = a.out + y * a.pitch;
         const __m256i rowY = _mm256_set1_epi32(y << kHdSubPixelBits);
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            const int c0 = colCell[x];
-            const bool near = colCell[x + 7] - c0 < 8;
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colCell + x));
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colWeight + x));
-            const __m256i pairsDx = Pairs(p.dx, c, c0, near);
-            const __m256i pairsDy = Pairs(p.dy, c, c0, near);
-            const __m256i pairsLift = kGloss ? Pairs(p.lift, c, c0, near) : zero;
-            if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(pairsDx, pairsDy), pairsLift),
-                                   _mm256_set1_epi32(-1))) {
-                // Still water under all eight: each pixel is the background's own, neither
-                // blended nor glossed.
-                _mm256_storeu_si256(
-                    reinterpret_cast<__m256i*>(out + 4 * x),
-                    _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                         background + y * stride + x)),
-                                     colour));
-                continue;
-            }
-            const __m256i dx = _mm256_srai_epi32(_mm256_madd_epi16(pairsDx, w), kHdWeightBits);
-            const __m256i dy = _mm256_srai_epi32(_mm256_madd_epi16(pairsDy, w), kHdWeightBits);
-            __m256i sx = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_set1_epi32(x << kHdSubPixelBits), lanes), dx);
-            __m256i sy = _mm256_add_epi32(rowY, dy);
-            sx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), maxX);
-            sy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), maxY);
-            const __m256i ix = _mm256_srli_epi32(sx, kHdSubPixelBits);
-            const __m256i iy = _mm256_srli_epi32(sy, kHdSubPixelBits);
+        HdSpans spans(a, y);
+        for (int from = 0, to = 0, prepared = 0; spans.Next(from, to); prepared = 1) {
+            if (!prepared) PrepareRow(a, y, p);
+            int x = from;
+            for (; x + 8 <= to; x += 8) {
+                const int c0 = colCell[x];
+                const bool near = colCell[x + 7] - c0 < 8;
+                const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colCell + x));
+                const __m256i w =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colWeight + x));
+                const __m256i pairsDx = Pairs(p.dx, c, c0, near);
+                const __m256i pairsDy = Pairs(p.dy, c, c0, near);
+                const __m256i pairsLift = kGloss ? Pairs(p.lift, c, c0, near) : zero;
+                if (_mm256_testz_si256(
+                        _mm256_or_si256(_mm256_or_si256(pairsDx, pairsDy), pairsLift),
+                        _mm256_set1_epi32(-1))) {
+                    // Still water under all eight: each pixel is the background's own, neither
+                    // blended nor glossed.
+                    _mm256_storeu_si256(
+                        reinterpret_cast<__m256i*>(out + 4 * x),
+                        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                             background + y * stride + x)),
+                                         colour));
+                    continue;
+                }
+                const __m256i dx = _mm256_srai_epi32(_mm256_madd_epi16(pairsDx, w), kHdWeightBits);
+                const __m256i dy = _mm256_srai_epi32(_mm256_madd_epi16(pairsDy, w), kHdWeightBits);
+                __m256i sx = _mm256_add_epi32(
+                    _mm256_add_epi32(_mm256_set1_epi32(x << kHdSubPixelBits), lanes), dx);
+                __m256i sy = _mm256_add_epi32(rowY, dy);
+                sx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), maxX);
+                sy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), maxY);
+                const __m256i ix = _mm256_srli_epi32(sx, kHdSubPixelBits);
+                const __m256i iy = _mm256_srli_epi32(sy, kHdSubPixelBits);
 
-            // Neighbouring sample points move together: where eight of them lie within eight
-            // columns and two rows, two loads per row and a permutation fetch their pixels
-            // (within sixteen columns, twice that and a blend). Elsewhere each pixel is
-            // gathered.
-            Quad q;
-            Pairs4 pairs;
-            const __m256i both = _mm256_or_si256(ix, _mm256_slli_epi32(iy, 16));
-            const __m256i corner = Least(both);
-            const int x0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 0);
-            const int y0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 1);
-            const __m256i span = _mm256_sub_epi16(both, corner);
-            const int* const corner0 = background + y0 * stride + x0;
-            if (x0 <= lastSpan && _mm256_testz_si256(span, beyondSpan)) {
-                Fetch<false>(q, corner0, stride, span, secondRow);
-                pairs = Interleave(q);
-            } else if (x0 <= lastWideSpan && _mm256_testz_si256(span, beyondWideSpan)) {
-                Fetch<true>(q, corner0, stride, span, secondRow);
-                pairs = Interleave(q);
-            } else {
-                pairs = GatherPairs(top, bottom,
-                                    _mm256_add_epi32(_mm256_mullo_epi32(iy, strideLanes), ix));
-            }
+                // Neighbouring sample points move together: where eight of them lie within eight
+                // columns and two rows, two loads per row and a permutation fetch their pixels
+                // (within sixteen columns, twice that and a blend). Elsewhere each pixel is
+                // gathered.
+                Quad q;
+                Pairs4 pairs;
+                const __m256i both = _mm256_or_si256(ix, _mm256_slli_epi32(iy, 16));
+                const __m256i corner = Least(both);
+                const int x0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 0);
+                const int y0 = _mm_extract_epi16(_mm256_castsi256_si128(corner), 1);
+                const __m256i span = _mm256_sub_epi16(both, corner);
+                const int* const corner0 = background + y0 * stride + x0;
+                if (x0 <= lastSpan && _mm256_testz_si256(span, beyondSpan)) {
+                    Fetch<false>(q, corner0, stride, span, secondRow);
+                    pairs = Interleave(q);
+                } else if (x0 <= lastWideSpan && _mm256_testz_si256(span, beyondWideSpan)) {
+                    Fetch<true>(q, corner0, stride, span, secondRow);
+                    pairs = Interleave(q);
+                } else {
+                    pairs = GatherPairs(top, bottom,
+                                        _mm256_add_epi32(_mm256_mullo_epi32(iy, strideLanes), ix));
+                }
 
-            // Per pixel, (16 - wx) | wx << 8 and wy as 16-bit words, spread over the four
-            // channels of the pixel in the order of the byte unpacks.
-            const __m256i wx = _mm256_and_si256(sx, fifteen);
-            const __m256i wxBytes =
-                _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), sixteen);
-            const __m256i wy = _mm256_and_si256(sy, fifteen);
-            __m256i lo = Blend(pairs.topLow, pairs.bottomLow, SpreadLow(wxBytes), SpreadLow(wy));
-            __m256i hi =
-                Blend(pairs.topHigh, pairs.bottomHigh, SpreadHigh(wxBytes), SpreadHigh(wy));
-            if (kGloss) {
-                const __m256i lift =
-                    _mm256_srai_epi32(_mm256_madd_epi16(pairsLift, w), kHdWeightBits);
-                lo = Gloss(lo, _mm256_and_si256(SpreadLow(lift), glossed));
-                hi = Gloss(hi, _mm256_and_si256(SpreadHigh(lift), glossed));
+                // Per pixel, (16 - wx) | wx << 8 and wy as 16-bit words, spread over the four
+                // channels of the pixel in the order of the byte unpacks.
+                const __m256i wx = _mm256_and_si256(sx, fifteen);
+                const __m256i wxBytes =
+                    _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), sixteen);
+                const __m256i wy = _mm256_and_si256(sy, fifteen);
+                __m256i lo =
+                    Blend(pairs.topLow, pairs.bottomLow, SpreadLow(wxBytes), SpreadLow(wy));
+                __m256i hi =
+                    Blend(pairs.topHigh, pairs.bottomHigh, SpreadHigh(wxBytes), SpreadHigh(wy));
+                if (kGloss) {
+                    const __m256i lift =
+                        _mm256_srai_epi32(_mm256_madd_epi16(pairsLift, w), kHdWeightBits);
+                    lo = Gloss(lo, _mm256_and_si256(SpreadLow(lift), glossed));
+                    hi = Gloss(hi, _mm256_and_si256(SpreadHigh(lift), glossed));
+                }
+                // Within each 128-bit half the two packed groups are pixels 0, 1 and 2, 3 (4, 5 and
+                // 6, 7): back in order.
+                const __m256i pixels = _mm256_packus_epi16(lo, hi);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                                    _mm256_and_si256(pixels, colour));
             }
-            // Within each 128-bit half the two packed groups are pixels 0, 1 and 2, 3 (4, 5 and
-            // 6, 7): back in order.
-            const __m256i pixels = _mm256_packus_epi16(lo, hi);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
-                                _mm256_and_si256(pixels, colour));
+            for (; x < to; ++x) HdPixel<kGloss>(a, p, x, y, out);
         }
-        for (; x < a.waterWidth; ++x) HdPixel<kGloss>(a, p, x, y, out);
     }
 }
 

@@ -63,6 +63,39 @@ HD_DRAW_TARGET inline void HdPrepareRow(const HdRowsArgs& a, int y, HdRowPairs& 
     for (int c = kHdCellCols - 1; c < kHdPairColumns; ++c) p.dx[c] = p.dy[c] = p.lift[c] = 0;
 }
 
+// The runs [from, to) of water columns of row y to be drawn, one after the other: the whole row,
+// or over the last frame the runs over changed cells.
+class HdSpans {
+public:
+    HdSpans(const HdRowsArgs& a, int y)
+        : a_(a),
+          changed_(a.changedCells ? a.changedCells + a.rowCell[y] * kHdCellCols : nullptr),
+          cell_(a.colCell[0]),
+          last_(a.colCell[a.waterWidth - 1]) {}
+    bool Next(int& from, int& to) {
+        if (changed_ == nullptr) {
+            if (done_) return false;
+            done_ = true;
+            from = 0;
+            to = a_.waterWidth;
+            return true;
+        }
+        while (cell_ <= last_ && changed_[cell_] == 0) ++cell_;
+        if (cell_ > last_) return false;
+        const int first = cell_;
+        while (cell_ <= last_ && changed_[cell_] != 0) ++cell_;
+        from = a_.cellFirstColumn[first];
+        to = a_.cellFirstColumn[cell_];
+        return true;
+    }
+
+private:
+    const HdRowsArgs& a_;
+    const std::uint8_t* changed_;
+    int cell_, last_;
+    bool done_ = false;
+};
+
 // The weighted mean of a packed pair with the weights of HdRowsArgs::colWeight.
 inline std::int32_t HdWeighted(std::int32_t pair, std::int32_t weights) {
     const std::int32_t lo = static_cast<std::int16_t>(pair & 0xFFFF);

@@ -61,69 +61,74 @@ HD_SSE2 void Rows(const HdRowsArgs& a, int first, int end) {
     HdRowPairs p;
     std::int32_t sxs[4], sys[4];
     for (int y = first; y < end; ++y) {
-        HdPrepareRow(a, y, p);
         std::uint8_t* out = a.out + y * a.pitch;
         const __m128i rowY = _mm_set1_epi32(y << kHdSubPixelBits);
-        int x = 0;
-        for (; x + 4 <= a.waterWidth; x += 4) {
-            const std::int32_t* c = a.colCell + x;
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.colWeight + x));
-            const __m128i pairsDx = Fetch(p.dx, c), pairsDy = Fetch(p.dy, c);
-            const __m128i pairsLift = kGloss ? Fetch(p.lift, c) : zero;
-            const __m128i moved = _mm_or_si128(_mm_or_si128(pairsDx, pairsDy), pairsLift);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(moved, zero)) == 0xFFFF) {
-                // Still water under all four: each pixel is the background's own, neither
-                // blended nor glossed.
-                _mm_storeu_si128(
-                    reinterpret_cast<__m128i*>(out + 4 * x),
-                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bg + y * s + x)),
-                                  colour));
-                continue;
-            }
-            const __m128i dx = _mm_srai_epi32(_mm_madd_epi16(pairsDx, w), kHdWeightBits);
-            const __m128i dy = _mm_srai_epi32(_mm_madd_epi16(pairsDy, w), kHdWeightBits);
-            const __m128i sx =
-                Clamp(_mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(x << kHdSubPixelBits), lanes), dx),
-                      maxX);
-            const __m128i sy = Clamp(_mm_add_epi32(rowY, dy), maxY);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sxs), sx);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sys), sy);
-            const std::uint32_t* q[4];
-            for (int i = 0; i < 4; ++i)
-                q[i] = bg + (sys[i] >> kHdSubPixelBits) * s + (sxs[i] >> kHdSubPixelBits);
-            const __m128i p00 = Pick(q, 0), p10 = Pick(q, 1), p01 = Pick(q, s),
-                          p11 = Pick(q, s + 1);
+        HdSpans spans(a, y);
+        for (int from = 0, to = 0, prepared = 0; spans.Next(from, to); prepared = 1) {
+            if (!prepared) HdPrepareRow(a, y, p);
+            int x = from;
+            for (; x + 4 <= to; x += 4) {
+                const std::int32_t* c = a.colCell + x;
+                const __m128i w =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.colWeight + x));
+                const __m128i pairsDx = Fetch(p.dx, c), pairsDy = Fetch(p.dy, c);
+                const __m128i pairsLift = kGloss ? Fetch(p.lift, c) : zero;
+                const __m128i moved = _mm_or_si128(_mm_or_si128(pairsDx, pairsDy), pairsLift);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(moved, zero)) == 0xFFFF) {
+                    // Still water under all four: each pixel is the background's own, neither
+                    // blended nor glossed.
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(out + 4 * x),
+                        _mm_and_si128(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bg + y * s + x)),
+                            colour));
+                    continue;
+                }
+                const __m128i dx = _mm_srai_epi32(_mm_madd_epi16(pairsDx, w), kHdWeightBits);
+                const __m128i dy = _mm_srai_epi32(_mm_madd_epi16(pairsDy, w), kHdWeightBits);
+                const __m128i sx = Clamp(
+                    _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(x << kHdSubPixelBits), lanes), dx),
+                    maxX);
+                const __m128i sy = Clamp(_mm_add_epi32(rowY, dy), maxY);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sxs), sx);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sys), sy);
+                const std::uint32_t* q[4];
+                for (int i = 0; i < 4; ++i)
+                    q[i] = bg + (sys[i] >> kHdSubPixelBits) * s + (sxs[i] >> kHdSubPixelBits);
+                const __m128i p00 = Pick(q, 0), p10 = Pick(q, 1), p01 = Pick(q, s),
+                              p11 = Pick(q, s + 1);
 
-            const __m128i wxTwice = Twice(_mm_and_si128(sx, fifteen));
-            const __m128i wyTwice = Twice(_mm_and_si128(sy, fifteen));
-            const __m128i wxLo = _mm_unpacklo_epi32(wxTwice, wxTwice);
-            const __m128i wxHi = _mm_unpackhi_epi32(wxTwice, wxTwice);
-            const __m128i wyLo = _mm_unpacklo_epi32(wyTwice, wyTwice);
-            const __m128i wyHi = _mm_unpackhi_epi32(wyTwice, wyTwice);
-            const __m128i topLo =
-                Blend(_mm_unpacklo_epi8(p00, zero), _mm_unpacklo_epi8(p10, zero), wxLo);
-            const __m128i topHi =
-                Blend(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p10, zero), wxHi);
-            const __m128i bottomLo =
-                Blend(_mm_unpacklo_epi8(p01, zero), _mm_unpacklo_epi8(p11, zero), wxLo);
-            const __m128i bottomHi =
-                Blend(_mm_unpackhi_epi8(p01, zero), _mm_unpackhi_epi8(p11, zero), wxHi);
-            __m128i lo = _mm_srli_epi16(Blend(topLo, bottomLo, wyLo), 8);
-            __m128i hi = _mm_srli_epi16(Blend(topHi, bottomHi, wyHi), 8);
-            if (kGloss) {
-                const __m128i lift =
-                    Twice(_mm_srai_epi32(_mm_madd_epi16(pairsLift, w), kHdWeightBits));
-                const __m128i liftLo = _mm_and_si128(_mm_unpacklo_epi32(lift, lift), glossed);
-                const __m128i liftHi = _mm_and_si128(_mm_unpackhi_epi32(lift, lift), glossed);
-                lo = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(lo, liftLo), maxChannel),
-                                   _mm_srli_epi16(lo, 1));
-                hi = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(hi, liftHi), maxChannel),
-                                   _mm_srli_epi16(hi, 1));
+                const __m128i wxTwice = Twice(_mm_and_si128(sx, fifteen));
+                const __m128i wyTwice = Twice(_mm_and_si128(sy, fifteen));
+                const __m128i wxLo = _mm_unpacklo_epi32(wxTwice, wxTwice);
+                const __m128i wxHi = _mm_unpackhi_epi32(wxTwice, wxTwice);
+                const __m128i wyLo = _mm_unpacklo_epi32(wyTwice, wyTwice);
+                const __m128i wyHi = _mm_unpackhi_epi32(wyTwice, wyTwice);
+                const __m128i topLo =
+                    Blend(_mm_unpacklo_epi8(p00, zero), _mm_unpacklo_epi8(p10, zero), wxLo);
+                const __m128i topHi =
+                    Blend(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p10, zero), wxHi);
+                const __m128i bottomLo =
+                    Blend(_mm_unpacklo_epi8(p01, zero), _mm_unpacklo_epi8(p11, zero), wxLo);
+                const __m128i bottomHi =
+                    Blend(_mm_unpackhi_epi8(p01, zero), _mm_unpackhi_epi8(p11, zero), wxHi);
+                __m128i lo = _mm_srli_epi16(Blend(topLo, bottomLo, wyLo), 8);
+                __m128i hi = _mm_srli_epi16(Blend(topHi, bottomHi, wyHi), 8);
+                if (kGloss) {
+                    const __m128i lift =
+                        Twice(_mm_srai_epi32(_mm_madd_epi16(pairsLift, w), kHdWeightBits));
+                    const __m128i liftLo = _mm_and_si128(_mm_unpacklo_epi32(lift, lift), glossed);
+                    const __m128i liftHi = _mm_and_si128(_mm_unpackhi_epi32(lift, lift), glossed);
+                    lo = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(lo, liftLo), maxChannel),
+                                       _mm_srli_epi16(lo, 1));
+                    hi = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(hi, liftHi), maxChannel),
+                                       _mm_srli_epi16(hi, 1));
+                }
+                const __m128i pixels = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), pixels);
             }
-            const __m128i pixels = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), pixels);
+            for (; x < to; ++x) HdPixel<kGloss>(a, p, x, y, out);
         }
-        for (; x < a.waterWidth; ++x) HdPixel<kGloss>(a, p, x, y, out);
     }
 }
 

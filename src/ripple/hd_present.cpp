@@ -14,6 +14,7 @@ struct HdPresentState {
     HdOutput window;
     std::vector<std::unique_ptr<HdOutput>> covers;
     HdEngineBackdrop backdrop;
+    std::vector<HdRect> drawn;  // what the window's last update drew
 };
 
 HdPresentState& State() {
@@ -23,6 +24,16 @@ HdPresentState& State() {
 
 bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
     return State().window.Draw(RippleEngine, pixels, pitch, width, height);
+}
+
+bool UpdateFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
+                 std::vector<plat::HighDefinitionRect>& changed) {
+    std::vector<HdRect>& drawn = State().drawn;
+    changed.clear();
+    if (!State().window.Update(RippleEngine, pixels, pitch, width, height, kept, drawn))
+        return false;
+    for (const HdRect& r : drawn) changed.push_back({r.x, r.y, r.width, r.height});
+    return true;
 }
 
 bool DrawCoverFrame(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
@@ -40,6 +51,16 @@ bool DrawCoverFrame(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch, int w
 
 bool HdOutput::Draw(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
                     int height) {
+    return Frame(e, pixels, pitch, width, height, false, nullptr);
+}
+
+bool HdOutput::Update(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                      int height, bool kept, std::vector<HdRect>& changed) {
+    return Frame(e, pixels, pitch, width, height, kept, &changed);
+}
+
+bool HdOutput::Frame(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                     int height, bool kept, std::vector<HdRect>* changed) {
     if (e.state == 0 || pixels == nullptr || width <= 0 || height <= 0 || pitch < 4LL * width)
         return false;
     const HdGeometry& g = drawer_.Geometry();
@@ -49,10 +70,16 @@ bool HdOutput::Draw(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t
         const HdGeometry& now = drawer_.Geometry();
         prepared_ = State().backdrop.Prepare(background_, now.waterWidth, now.waterHeight);
         tried_ = true;
+        // A new background: what the buffer holds was drawn over another.
+        kept = false;
     }
     if (!prepared_) return false;
-    drawer_.Draw(e.height[e.current ^ 1] + CRippleEngine::Cell(0, 0), e.refractShift, e.glossMask,
-                 background_, pixels, pitch);
+    const std::int32_t* field = e.height[e.current ^ 1] + CRippleEngine::Cell(0, 0);
+    if (changed != nullptr)
+        drawer_.Update(field, e.refractShift, e.glossMask, background_, pixels, pitch, kept,
+                       *changed);
+    else
+        drawer_.Draw(field, e.refractShift, e.glossMask, background_, pixels, pitch);
     return true;
 }
 
@@ -63,5 +90,6 @@ void UseHighDefinition(bool on) {
     s.covers.clear();
     s.backdrop.Forget();
     plat::SetHighDefinitionSource(on ? DrawFrame : nullptr);
+    plat::SetHighDefinitionUpdate(on ? UpdateFrame : nullptr);
     plat::SetCoverHighDefinitionSource(on ? DrawCoverFrame : nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ripple/hd_background.h"
 #include "ripple/hd_draw.h"
@@ -25,8 +26,15 @@ public:
     // (the standard frame is shown then).
     bool Draw(const CRippleEngine& engine, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
               int height);
+    // The same over the last frame (HdDrawer::Update): where `kept` says that `pixels` still
+    // hold what this output drew last, only what changed is drawn, and `changed` receives it.
+    bool Update(const CRippleEngine& engine, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                int height, bool kept, std::vector<HdRect>& changed);
 
 private:
+    bool Frame(const CRippleEngine& engine, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+               int height, bool kept, std::vector<HdRect>* changed);
+
     HdDrawer drawer_;
     HdBackground background_;
     bool tried_ = false;     // the background was prepared for the drawer's size,

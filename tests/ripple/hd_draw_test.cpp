@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ripple/ripple_engine.h"
+#include "ripple/water_pass.h"
 
 namespace {
 
@@ -309,3 +310,135 @@ TEST(HdDraw, PathsAndPoolMatchTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The water of a run: drops now and then on still water, moved on by the pass.
+class Pond {
+public:
+    Pond() : prev_(kFieldCells, 0), work_(kFieldCells, 0), bg_(640 * 241, 0), target_(640 * 240) {}
+    void Pass(Noise& rng, bool drop) {
+        if (drop)
+            work_[CRippleEngine::Cell(static_cast<int>(rng() % kWaterWidth),
+                                      static_cast<int>(rng() % kWaterHeight))] =
+                static_cast<std::int32_t>(rng() % 7000 + 1000);
+        WaterPassArgs a;
+        a.prev = prev_.data() + CRippleEngine::Cell(0, 0);
+        a.work = work_.data() + CRippleEngine::Cell(0, 0);
+        a.background = bg_.data();
+        a.backgroundPitch = 640;
+        a.backgroundSize = static_cast<std::ptrdiff_t>(bg_.size());
+        a.target = target_.data();
+        a.targetPitch = 640;
+        a.refract = 7;
+        a.decay = 6;
+        WaterPlainReference(a);
+        prev_.swap(work_);
+    }
+    const Field& Heights() const { return prev_; }
+
+private:
+    Field prev_, work_;
+    std::vector<std::uint8_t> bg_, target_;
+};
+
+bool Inside(const std::vector<HdRect>& rects, int x, int y) {
+    for (const HdRect& r : rects)
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+    return false;
+}
+
+}  // namespace
+
+// Drawn over the frame before, only where the cells changed, every path (and the pool) leaves
+// the output as a whole draw of the frame leaves it, and the rectangles it gives hold every
+// pixel that changed. Still water is not drawn again: a frame after one drop on still water
+// draws a small part of the output.
+TEST(HdDraw, UpdatesOverTheLastFrameGiveTheWholeDrawsPixels) {
+    int count = 0;
+    const HdPath* paths = HdPathsAvailable(count);
+    // 1366 x 768 is just above what the pool draws.
+    for (const auto& size : {std::pair{1366, 768}, std::pair{321, 241}}) {
+        Noise rng(6);
+        HdDrawer whole(size.first, size.second);
+        const HdGeometry& g = whole.Geometry();
+        const HdBackground bg = RandomBackground(g, rng);
+        struct Updating {
+            const HdPath* path;
+            bool pool;
+            HdDrawer drawer;
+            Output out;
+            std::vector<HdRect> changed;
+        };
+        // Every output starts from the same noise: the bytes past each row, which are not the
+        // draw's, stay as they were.
+        const auto noisy = [&g] {
+            Noise fill(9);
+            return Output(g, fill);
+        };
+        std::vector<Updating> updating;
+        for (int i = 0; i < count; ++i)
+            for (bool pool : {false, true})
+                updating.push_back(
+                    {&paths[i], pool, HdDrawer(size.first, size.second), noisy(), {}});
+        Output want = noisy(), before = noisy();
+        Pond pond;
+        for (int frame = 0; frame < 40; ++frame) {
+            pond.Pass(rng, frame % 12 == 0);
+            // Frame 25 shows another gloss, which changes pixels whose cells did not.
+            const int mask = frame >= 25 ? 5 : 7;
+            before.bytes = want.bytes;
+            whole.Draw(Water(pond.Heights()), 7, mask, bg, want.bytes.data(), want.pitch, paths[0],
+                       false);
+            for (Updating& u : updating) {
+                const std::string what = std::string(u.path->name) + (u.pool ? "+pool " : " ") +
+                                         std::to_string(g.width) + "x" + std::to_string(g.height) +
+                                         " frame " + std::to_string(frame);
+                // The first frame's output holds noise, not a frame.
+                u.drawer.Update(Water(pond.Heights()), 7, mask, bg, u.out.bytes.data(), u.out.pitch,
+                                frame > 0, u.changed, *u.path, u.pool);
+                ASSERT_TRUE(u.out.bytes == want.bytes) << what;
+                if (frame == 0 || frame == 25) {
+                    ASSERT_EQ(u.changed.size(), 1u) << what;
+                    EXPECT_EQ(u.changed[0].width, g.width) << what;
+                    EXPECT_EQ(u.changed[0].height, g.height) << what;
+                    continue;
+                }
+                long area = 0;
+                for (const HdRect& r : u.changed) {
+                    ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 &&
+                                r.x + r.width <= g.width && r.y + r.height <= g.height)
+                        << what;
+                    area += static_cast<long>(r.width) * r.height;
+                }
+                // The rectangles do not depend on the path: the first one's are checked whole.
+                if (&u != &updating.front()) {
+                    ASSERT_EQ(u.changed.size(), updating.front().changed.size()) << what;
+                    continue;
+                }
+                for (int y = 0; y < g.height; ++y) {
+                    for (int x = 0; x < g.width; ++x) {
+                        if (want.At(x, y) != before.At(x, y)) {
+                            ASSERT_TRUE(Inside(u.changed, x, y)) << what << " at " << x << "," << y;
+                        }
+                    }
+                }
+                // Two frames after one drop on still water its ring is a small part of the
+                // output.
+                if (frame == 2) {
+                    EXPECT_LT(area, static_cast<long>(g.width) * g.height / 10) << what;
+                }
+            }
+        }
+        // Not kept (a new buffer, or one that something else drew into): drawn whole.
+        Updating& u = updating.back();
+        Output fresh = noisy();
+        pond.Pass(rng, false);
+        whole.Draw(Water(pond.Heights()), 7, 5, bg, want.bytes.data(), want.pitch, paths[0], false);
+        u.drawer.Update(Water(pond.Heights()), 7, 5, bg, fresh.bytes.data(), fresh.pitch, false,
+                        u.changed, *u.path, u.pool);
+        EXPECT_TRUE(fresh.bytes == want.bytes);
+        ASSERT_EQ(u.changed.size(), 1u);
+        EXPECT_EQ(u.changed[0].width * u.changed[0].height, g.width * g.height);
+    }
+}

@@ -21,7 +21,8 @@ int WatchExposure(void*, SDL_Event* event) {
     if (event->type == SDL_WINDOWEVENT && event->window.windowID == b.exposedWindowId.load() &&
         (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
          event->window.event == SDL_WINDOWEVENT_SHOWN ||
-         event->window.event == SDL_WINDOWEVENT_RESTORED)) {
+         event->window.event == SDL_WINDOWEVENT_RESTORED ||
+         event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         b.exposed = true;
     }
     return 1;
@@ -34,20 +35,44 @@ bool HoldsXrgb(const SDL_Surface* surface) {
            f->Bmask == 0x000000FFu;
 }
 
-// The high-definition frame drawn by its source straight into the window's buffer, whole; false
-// when there is none or the buffer does not hold its pixels (the standard frame then).
+// The high-definition frame drawn by its source straight into the window's buffer: over the
+// frame before where the buffer still holds it, and then only what changed is sent; false when
+// there is none or the buffer does not hold its pixels (the standard frame then).
 bool ShowHighDefinition(SDL_Window* window, SDL_Surface* surface) {
+    const plat::HighDefinitionUpdate update = plat::GetHighDefinitionUpdate();
     const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
-    if (source == nullptr || !HoldsXrgb(surface)) return false;
+    if ((update == nullptr && source == nullptr) || !HoldsXrgb(surface)) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    const bool drawn =
-        source(static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h);
+    BufferState& b = Get().buffer;
+    const BufferState::SharpFrame now{surface, surface->pixels, surface->pitch, surface->w,
+                                      surface->h};
+    // Uncovered, or of another size: what the screen shows is not what the buffer holds.
+    const bool exposed = b.exposed.exchange(false);
+    const bool kept = !exposed && b.sharp == now;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const bool drawn = update != nullptr ? update(pixels, surface->pitch, surface->w, surface->h,
+                                                  kept, b.sharpChanged)
+                                         : source(pixels, surface->pitch, surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!drawn) return false;
+    if (!drawn) {
+        // The standard frame is sent whole then.
+        if (exposed) b.exposed = true;
+        b.sharp = BufferState::SharpFrame{};
+        return false;
+    }
     // The standard frame's bars and picture are gone: drawn again whole when it comes back.
-    Get().buffer.target = ScalerTarget{};
-    Get().buffer.exposed = false;
-    SDL_UpdateWindowSurface(window);
+    b.target = ScalerTarget{};
+    b.sharp = now;
+    if (update == nullptr || !kept) {
+        SDL_UpdateWindowSurface(window);
+        return true;
+    }
+    b.sharpRects.clear();
+    for (const plat::HighDefinitionRect& r : b.sharpChanged)
+        b.sharpRects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+    if (!b.sharpRects.empty())
+        SDL_UpdateWindowSurfaceRects(window, b.sharpRects.data(),
+                                     static_cast<int>(b.sharpRects.size()));
     return true;
 }
 
@@ -90,6 +115,7 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
         return;
     }
     if (ShowHighDefinition(window, surface)) return;
+    buf.sharp = BufferState::SharpFrame{};
     bool sendAll = buf.exposed.exchange(false);
     const SDL_PixelFormat* layout = surface->format;
     const ScalerTarget target{surface,        surface->pixels, surface->w,   surface->h,
@@ -127,6 +153,7 @@ void ShowInBuffer(SDL_Window* window, const Frame& frame) {
 
 void ForgetBufferPath() {
     Get().buffer.target = ScalerTarget{};
+    Get().buffer.sharp = BufferState::SharpFrame{};
     Get().buffer.exposedWindowId = 0;
 }
 

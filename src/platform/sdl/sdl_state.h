@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/hd_source.h"
 #include "platform/sdl/frame_scaler.h"
 #include "platform/system.h"
 #include "platform/types.h"
@@ -97,6 +98,19 @@ struct BufferState {
     // an event watch, which may run on whichever thread sends an event.
     std::atomic<bool> exposed{false};
     std::atomic<std::uint32_t> exposedWindowId{0};
+    // The buffer the high-definition frame was drawn into last, which still holds it while
+    // nothing else has drawn there; none after the standard frame.
+    struct SharpFrame {
+        const void* surface = nullptr;
+        const void* pixels = nullptr;
+        int pitch = 0, width = 0, height = 0;
+        bool operator==(const SharpFrame& o) const {
+            return surface == o.surface && pixels == o.pixels && pitch == o.pitch &&
+                   width == o.width && height == o.height;
+        }
+    } sharp;
+    std::vector<plat::HighDefinitionRect> sharpChanged;
+    std::vector<SDL_Rect> sharpRects;
 };
 
 struct State {

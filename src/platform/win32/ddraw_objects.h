@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hd_source.h"
 #include "platform/surface.h"
 
 // ddraw.h and dsound.h define the DirectDraw names as macros, which code that includes this
@@ -116,6 +117,10 @@ private:
     void* hdBits_ = nullptr;
     int hdWidth_ = 0;
     int hdHeight_ = 0;
+    // The section holds the frame drawn last (only the source draws into it): the next one is
+    // drawn over it.
+    bool hdKept_ = false;
+    std::vector<plat::HighDefinitionRect> hdChanged_;
 };
 
 // DirectDrawCreate for the default display driver, with ddraw.dll from the system directory.

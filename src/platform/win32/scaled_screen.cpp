@@ -101,11 +101,13 @@ void ScaledScreen::FreeHighDefinition() {
     hdBits_ = nullptr;
     hdWidth_ = 0;
     hdHeight_ = 0;
+    hdKept_ = false;
 }
 
 bool ScaledScreen::ShowHighDefinition(HDC dc, int width, int height) {
     const plat::HighDefinitionSource source = plat::GetHighDefinitionSource();
-    if (source == nullptr || width <= 0 || height <= 0) {
+    const plat::HighDefinitionUpdate update = plat::GetHighDefinitionUpdate();
+    if ((source == nullptr && update == nullptr) || width <= 0 || height <= 0) {
         return false;
     }
     if (width != hdWidth_ || height != hdHeight_ || hdBits_ == nullptr) {
@@ -137,8 +139,14 @@ bool ScaledScreen::ShowHighDefinition(HDC dc, int width, int height) {
         return false;
     }
     ::GdiFlush();  // the last copy out of the section is done before it is drawn over
-    if (!source(static_cast<std::uint8_t*>(hdBits_), static_cast<std::ptrdiff_t>(width) * 4, width,
-                height)) {
+    auto* bits = static_cast<std::uint8_t*>(hdBits_);
+    const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(width) * 4;
+    // Only what changed is drawn into the section; the window gets all of it, so that whatever
+    // covered a part of the window meanwhile is drawn over too.
+    const bool drawn = update != nullptr ? update(bits, pitch, width, height, hdKept_, hdChanged_)
+                                         : source(bits, pitch, width, height);
+    hdKept_ = drawn && update != nullptr;
+    if (!drawn) {
         return false;
     }
     return ::BitBlt(dc, 0, 0, width, height, hdContext_, 0, 0, SRCCOPY) != FALSE;

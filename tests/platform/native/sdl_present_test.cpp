@@ -234,6 +234,87 @@ TEST_F(SdlPresent, HighDefinitionFramesAreDrawnIntoTheWindowsBuffer) {
     SDL_DestroyWindow(window);
 }
 
+// Over the frame before, an update draws a square and says that only it changed; drawn whole
+// where the buffer does not hold the frame before.
+std::vector<bool> keptCalls;
+constexpr std::uint32_t kSquare = 0x10E0F0;
+bool UpdateSquare(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
+                  std::vector<plat::HighDefinitionRect>& changed) {
+    keptCalls.push_back(kept);
+    changed.clear();
+    if (!kept) {
+        DrawPattern(pixels, pitch, width, height);
+        changed.push_back({0, 0, width, height});
+        return true;
+    }
+    for (int y = 100; y < 200; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
+        for (int x = 200; x < 300; ++x) row[x] = kSquare;
+    }
+    changed.push_back({200, 100, 100, 100});
+    return true;
+}
+
+bool Shows(xtest::Screenshot& shot, int x, int y, std::uint32_t rgb) {
+    const Rgb got = shot.At(x, y);
+    return got.r == (rgb >> 16 & 0xFF) && got.g == (rgb >> 8 & 0xFF) && got.b == (rgb & 0xFF);
+}
+
+// The high-definition frame drawn over the one before is sent where it changed; after the window
+// was uncovered, and after a standard frame, it is drawn and sent whole.
+TEST_F(SdlPresent, HighDefinitionUpdatesAreDrawnOverTheFrameBefore) {
+    if (!StartServer(640, 480)) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
+    Frame frame;
+    sdl::PresentationTakeDisplay();
+    plat::SetHighDefinitionUpdate(UpdateSquare);
+    keptCalls.clear();
+    xtest::Screenshot shot;
+    const auto showUntil = [&](auto&& seen) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            SDL_PumpEvents();
+            frame.Show();
+            if (shot.Take() && shot.width >= 640 && shot.height >= 480 && seen()) return true;
+            SDL_Delay(100);
+        }
+        return false;
+    };
+    // The whole pattern first, then the square sent over it.
+    EXPECT_TRUE(showUntil([&] {
+        return Shows(shot, 250, 150, kSquare) && Shows(shot, 50, 50, Drawn(50, 50)) &&
+               Shows(shot, 500, 400, Drawn(500, 400));
+    }));
+    ASSERT_GE(keptCalls.size(), 2u);
+    EXPECT_FALSE(keptCalls.front());
+    EXPECT_TRUE(keptCalls.back());
+
+    // Covered and uncovered: the uncovered part shows the pattern again.
+    SDL_Window* cover =
+        SDL_CreateWindow("cover", 400, 300, 200, 150, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+    ASSERT_NE(cover, nullptr) << SDL_GetError();
+    SDL_Surface* coverPixels = SDL_GetWindowSurface(cover);
+    ASSERT_NE(coverPixels, nullptr) << SDL_GetError();
+    SDL_FillRect(coverPixels, nullptr, SDL_MapRGB(coverPixels->format, 200, 0, 200));
+    EXPECT_TRUE(showUntil([&] {
+        SDL_UpdateWindowSurface(cover);
+        return Shows(shot, 500, 375, 0xC800C8);
+    }));
+    SDL_DestroyWindow(cover);
+    keptCalls.clear();
+    EXPECT_TRUE(showUntil([&] { return Shows(shot, 500, 375, Drawn(500, 375)); }));
+    ASSERT_FALSE(keptCalls.empty());
+    EXPECT_FALSE(keptCalls.front());
+
+    // A standard frame in between: the next update is drawn whole.
+    plat::SetHighDefinitionUpdate(nullptr);
+    frame.Show();
+    keptCalls.clear();
+    plat::SetHighDefinitionUpdate(UpdateSquare);
+    frame.Show();
+    ASSERT_EQ(keptCalls.size(), 1u);
+    EXPECT_FALSE(keptCalls[0]);
+    plat::SetHighDefinitionUpdate(nullptr);
+}
+
 TEST_F(SdlPresent, UncoveredWindowShowsTheUnchangedFrameAgain) {
     if (!StartServer(640, 480)) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     Frame frame;
