@@ -1,7 +1,7 @@
 #include "platform/cpu_features.h"
 
-// GCC's processor query reads cpuid once and, for AVX2, also checks with xgetbv that the system
-// saves the 256-bit registers; it works alike on Linux and on Windows.
+// GCC's processor query reads cpuid once and, for AVX2 and AVX-512, also checks with xgetbv that
+// the system saves the wider registers; it works alike on Linux and on Windows.
 namespace plat {
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -13,11 +13,18 @@ bool CpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }
+bool CpuHasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+}
 #else
 bool CpuHasSse2() {
     return false;
 }
 bool CpuHasAvx2() {
+    return false;
+}
+bool CpuHasAvx512() {
     return false;
 }
 #endif

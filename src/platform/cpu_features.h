@@ -8,5 +8,7 @@ namespace plat {
 bool CpuHasSse2();
 // AVX2, with the system saving the 256-bit registers.
 bool CpuHasAvx2();
+// AVX-512 F and BW, with the system saving the 512-bit registers and the masks.
+bool CpuHasAvx512();
 
 }  // namespace plat

@@ -57,7 +57,7 @@ void DrawBand(HdRowsFn rows, const HdRowsArgs& a, int first, int end) {
 }
 
 struct PathList {
-    HdPath paths[3];
+    HdPath paths[4];
     int count = 0;
 };
 
@@ -68,6 +68,9 @@ PathList FindPaths() {
     if (sse2.rows && plat::CpuHasSse2()) list.paths[list.count++] = sse2;
     const HdPath avx2 = HdPathAvx2();
     if (avx2.rows && plat::CpuHasAvx2()) list.paths[list.count++] = avx2;
+    const HdPath avx512 = HdPathAvx512();
+    if (avx512.rows && plat::CpuHasAvx2() && plat::CpuHasAvx512())
+        list.paths[list.count++] = avx512;
     return list;
 }
 

@@ -82,6 +82,7 @@ HdPath HdPathReference();
 // processor has the instructions (HdPathsAvailable says which).
 HdPath HdPathSse2();
 HdPath HdPathAvx2();
+HdPath HdPathAvx512();
 // Every path this processor can run, the reference first.
 const HdPath* HdPathsAvailable(int& count);
 // The fastest path available, chosen once.

@@ -18,9 +18,9 @@ namespace {
 // Per cell column of one output row: each value with the next column's beside it, as two
 // 16-bit halves (low: this column, high: the next one), the pair that the weights of
 // HdRowsArgs::colWeight interpolate in one multiply-add.
-// The arrays run eight entries past the last column, zero, for paths that load eight columns
+// The arrays run sixteen entries past the last column, zero, for paths that load sixteen columns
 // from any column of the water.
-inline constexpr int kHdPairColumns = kHdCellCols + 8;
+inline constexpr int kHdPairColumns = kHdCellCols + 16;
 struct HdRowPairs {
     std::int32_t dx[kHdPairColumns];    // horizontal difference of the offsets (to the right)
     std::int32_t dy[kHdPairColumns];    // vertical difference of the offsets (downward)
