@@ -270,30 +270,52 @@ void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
         const std::int32_t* h = field + (r - 1) * kFieldStride - 1;
         std::int16_t* g = offset_.data() + r * kHdCellCols;
         std::int16_t* l = lift_.data() + r * kHdCellCols;
+        const std::int16_t* lastG = lastOffset_.data() + r * kHdCellCols;
+        const std::int16_t* lastL = lastLift_.data() + r * kHdCellCols;
+        std::uint8_t* changed = changedCells_.data() + r * kHdCellCols;
         for (int c = 0; c < kHdCellCols; ++c) {
             const long long o = (static_cast<long long>(h[c]) * scale) >> (16 + refract);
             g[c] = static_cast<std::int16_t>(std::clamp<long long>(o, -kOffsetLimit, kOffsetLimit));
             // A height lifts a 5-bit channel by a sixteenth of itself: an 8-bit one by half.
             l[c] = static_cast<std::int16_t>(std::clamp(h[c] >> 1, -kLiftLimit, kLiftLimit));
+            changed[c] = static_cast<std::uint8_t>((g[c] != lastG[c]) | (l[c] != lastL[c]));
         }
     }
 }
 
+namespace {
+
+// Eight bytes at a time, as one 64-bit word (the bytes are flags, each 0 or 1).
+std::uint64_t Load8(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void Store8(std::uint8_t* p, std::uint64_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
+
 void HdDrawer::MarkChangedCells() {
-    // First the cells whose values changed, then each cell marked where one of the 3 x 3 from
-    // it did: across, then down.
-    const size_t cells = static_cast<size_t>(kHdCellCols) * kHdCellRows;
+    // The cells whose values changed are marked (by PrepareCells); now each cell where one of
+    // the 3 x 3 from it changed: across, then down. Each word is read before a word at or
+    // before it is written.
     std::uint8_t* m = changedCells_.data();
-    for (size_t i = 0; i < cells; ++i)
-        m[i] =
-            static_cast<std::uint8_t>((offset_[i] != lastOffset_[i]) | (lift_[i] != lastLift_[i]));
     for (int r = 0; r < kHdCellRows; ++r) {
         std::uint8_t* row = m + r * kHdCellCols;
-        for (int c = 0; c + 2 < kHdCellCols; ++c) row[c] = row[c] | row[c + 1] | row[c + 2];
+        int c = 0;
+        for (; c + 10 <= kHdCellCols; c += 8)
+            Store8(row + c, Load8(row + c) | Load8(row + c + 1) | Load8(row + c + 2));
+        for (; c + 2 < kHdCellCols; ++c) row[c] = row[c] | row[c + 1] | row[c + 2];
     }
     for (int r = 0; r + 2 < kHdCellRows; ++r) {
         std::uint8_t* row = m + r * kHdCellCols;
-        for (int c = 0; c < kHdCellCols; ++c)
+        int c = 0;
+        for (; c + 8 <= kHdCellCols; c += 8)
+            Store8(row + c, Load8(row + c) | Load8(row + c + kHdCellCols) |
+                                Load8(row + c + 2 * kHdCellCols));
+        for (; c < kHdCellCols; ++c)
             row[c] = row[c] | row[c + kHdCellCols] | row[c + 2 * kHdCellCols];
     }
 }

@@ -128,6 +128,8 @@ public:
                 std::vector<HdRect>& changed);
 
 private:
+    // The cells' values for a frame, each marked in changedCells_ where it differs from the last
+    // frame's.
     void PrepareCells(const std::int32_t* field, int refractShift);
     // Marks the cells under pixels that may differ from the last frame's: those whose 3 x 3
     // cells from theirs (all a pixel reads) hold another value than then.

@@ -273,6 +273,10 @@ TEST(HdDraw, PathsAndPoolMatchTheReference) {
     constexpr int kKinds = sizeof kinds / sizeof kinds[0];
     int count = 0;
     const HdPath* paths = HdPathsAvailable(count);
+    // The report names the paths that ran (the processor decides which).
+    std::string names;
+    for (int i = 0; i < count; ++i) names += std::string(i ? " " : "") + paths[i].name;
+    RecordProperty("paths", names);
     Noise rng(5);
     std::vector<Field> fields;
     for (Heights k : kinds) fields.push_back(MakeField(k, rng));
