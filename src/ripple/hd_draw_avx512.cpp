@@ -1,9 +1,9 @@
 // The high-definition draw with AVX-512 (F and BW): sixteen output pixels at a time, in the steps
 // of the AVX2 path. A processor that runs 512-bit vectors as two 256-bit halves still takes each
 // as one instruction, which halves the instructions a pixel costs; the permutations reach
-// sixteen columns with one source and thirty-two with two, so that far fewer sample points need
-// a gather. The last pixels of a run are a group with the lanes past its end masked off. Only
-// these functions use AVX-512.
+// sixteen columns with one source and thirty-two with two, over up to four rows, so that far
+// fewer sample points need a gather. The last pixels of a run are a group with the lanes past its
+// end masked off. Only these functions use AVX-512.
 #include "ripple/hd_draw.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -106,21 +106,23 @@ HD_AVX512 inline __m512i PickRow(const int* s, __m512i span) {
 
 // The pixels around sixteen sample points whose columns and rows lie `span` (16-bit halves:
 // columns, rows) from the pixel at `corner`: within sixteen columns (thirty-two with kWide) and
-// two rows.
+// four rows.
 template <bool kWide>
 HD_AVX512 inline Quad Fetch(const int* corner, std::ptrdiff_t stride, __m512i span) {
     const int* t = corner;
     const int* b = t + stride;
     Quad q{PickRow<kWide>(t, span), PickRow<kWide>(t + 1, span), PickRow<kWide>(b, span),
            PickRow<kWide>(b + 1, span)};
-    const __mmask16 lower = _mm512_cmpgt_epu32_mask(span, _mm512_set1_epi32(0xFFFF));
-    if (lower != 0) {
-        // Lanes one row further down: their top row is this bottom one.
-        const int* u = b + stride;
+    const __m512i rows = _mm512_srli_epi32(span, 16);
+    for (int down = 1; down < 4; ++down) {
+        // Lanes `down` rows further down or more: their top row is the bottom one so far.
+        const __mmask16 lower = _mm512_cmpge_epu32_mask(rows, _mm512_set1_epi32(down));
+        if (lower == 0) break;
+        b += stride;
         q.tl = _mm512_mask_blend_epi32(lower, q.tl, q.bl);
         q.tr = _mm512_mask_blend_epi32(lower, q.tr, q.br);
-        q.bl = _mm512_mask_blend_epi32(lower, q.bl, PickRow<kWide>(u, span));
-        q.br = _mm512_mask_blend_epi32(lower, q.br, PickRow<kWide>(u + 1, span));
+        q.bl = _mm512_mask_blend_epi32(lower, q.bl, PickRow<kWide>(b, span));
+        q.br = _mm512_mask_blend_epi32(lower, q.br, PickRow<kWide>(b + 1, span));
     }
     return q;
 }
@@ -147,9 +149,9 @@ HD_AVX512 void Rows(const HdRowsArgs& a, int first, int end) {
     const __m512i fifteen = _mm512_set1_epi32(15);
     const __m512i sixteen = _mm512_set1_epi32(16);
     // Lane offsets from the least column and row (16-bit halves) beyond fifteen (thirty-one)
-    // columns or one row.
-    const __m512i beyondSpan = _mm512_set1_epi32(static_cast<int>(0xFFFEFFF0u));
-    const __m512i beyondWideSpan = _mm512_set1_epi32(static_cast<int>(0xFFFEFFE0u));
+    // columns or three rows.
+    const __m512i beyondSpan = _mm512_set1_epi32(static_cast<int>(0xFFFCFFF0u));
+    const __m512i beyondWideSpan = _mm512_set1_epi32(static_cast<int>(0xFFFCFFE0u));
     const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
     const std::ptrdiff_t stride = a.backgroundStride;
     const __m512i strideLanes = _mm512_set1_epi32(static_cast<int>(stride));
