@@ -6,7 +6,12 @@ namespace {
 HighDefinitionSource source = nullptr;
 HighDefinitionUpdate update = nullptr;
 CoverHighDefinitionSource coverSource = nullptr;
+CoverHighDefinitionUpdate coverUpdate = nullptr;
 }  // namespace
+
+void SetCoverHighDefinitionUpdate(CoverHighDefinitionUpdate u) {
+    coverUpdate = u;
+}
 
 void SetHighDefinitionUpdate(HighDefinitionUpdate u) {
     update = u;
@@ -41,6 +46,13 @@ HighDefinitionDraw SameWaterDraw(int cover) {
                                  pitch, width, height);
     };
     hd.context = reinterpret_cast<void*>(static_cast<std::intptr_t>(cover));
+    if (coverUpdate != nullptr)
+        hd.update = [](void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                       int height, bool kept, std::vector<HighDefinitionRect>& changed) {
+            const CoverHighDefinitionUpdate u = coverUpdate;
+            return u != nullptr && u(static_cast<int>(reinterpret_cast<std::intptr_t>(context)),
+                                     pixels, pitch, width, height, kept, changed);
+        };
     return hd;
 }
 

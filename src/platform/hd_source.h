@@ -40,6 +40,11 @@ using CoverHighDefinitionSource = bool (*)(int cover, std::uint8_t* pixels, std:
                                            int width, int height);
 void SetCoverHighDefinitionSource(CoverHighDefinitionSource source);
 CoverHighDefinitionSource GetCoverHighDefinitionSource();
+// And drawn over the cover's last frame, as HighDefinitionUpdate draws.
+using CoverHighDefinitionUpdate = bool (*)(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch,
+                                           int width, int height, bool kept,
+                                           std::vector<HighDefinitionRect>& changed);
+void SetCoverHighDefinitionUpdate(CoverHighDefinitionUpdate update);
 
 // One water of its own drawn at the resolution of the monitor that shows it, as a
 // HighDefinitionSource draws, with the drawer's own `context`; no `draw` for none.
@@ -47,8 +52,19 @@ struct HighDefinitionDraw {
     bool (*draw)(void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
                  int height) = nullptr;
     void* context = nullptr;
+    // Over the frame it drew last into the same pixels, as HighDefinitionUpdate draws; none: the
+    // frame is drawn whole.
+    bool (*update)(void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height,
+                   bool kept, std::vector<HighDefinitionRect>& changed) = nullptr;
     bool operator()(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) const {
         return draw != nullptr && draw(context, pixels, pitch, width, height);
+    }
+    // Drawn over the last frame where it can; `changed` receives what was drawn.
+    bool Update(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
+                std::vector<HighDefinitionRect>& changed) const {
+        if (update != nullptr) return update(context, pixels, pitch, width, height, kept, changed);
+        changed.assign(1, HighDefinitionRect{0, 0, width, height});
+        return (*this)(pixels, pitch, width, height);
     }
 };
 

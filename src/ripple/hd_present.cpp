@@ -14,7 +14,6 @@ struct HdPresentState {
     HdOutput window;
     std::vector<std::unique_ptr<HdOutput>> covers;
     HdEngineBackdrop backdrop;
-    std::vector<HdRect> drawn;  // what the window's last update drew
 };
 
 HdPresentState& State() {
@@ -28,23 +27,30 @@ bool DrawFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height
 
 bool UpdateFrame(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
                  std::vector<plat::HighDefinitionRect>& changed) {
-    std::vector<HdRect>& drawn = State().drawn;
-    changed.clear();
-    if (!State().window.Update(RippleEngine, pixels, pitch, width, height, kept, drawn))
-        return false;
-    for (const HdRect& r : drawn) changed.push_back({r.x, r.y, r.width, r.height});
-    return true;
+    return State().window.Update(RippleEngine, pixels, pitch, width, height, kept, changed);
 }
 
-bool DrawCoverFrame(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
-    // A handful of monitors at most; any other number is refused.
+// The output of the cover numbered `cover`, made on first use; null for a number out of range
+// (a handful of monitors at most).
+HdOutput* CoverOutput(int cover) {
     constexpr int kMostCovers = 64;
-    if (cover < 0 || cover >= kMostCovers) return false;
+    if (cover < 0 || cover >= kMostCovers) return nullptr;
     std::vector<std::unique_ptr<HdOutput>>& covers = State().covers;
     while (covers.size() <= static_cast<std::size_t>(cover))
         covers.push_back(std::make_unique<HdOutput>());
-    return covers[static_cast<std::size_t>(cover)]->Draw(RippleEngine, pixels, pitch, width,
-                                                         height);
+    return covers[static_cast<std::size_t>(cover)].get();
+}
+
+bool DrawCoverFrame(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height) {
+    HdOutput* output = CoverOutput(cover);
+    return output != nullptr && output->Draw(RippleEngine, pixels, pitch, width, height);
+}
+
+bool UpdateCoverFrame(int cover, std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height,
+                      bool kept, std::vector<plat::HighDefinitionRect>& changed) {
+    HdOutput* output = CoverOutput(cover);
+    return output != nullptr &&
+           output->Update(RippleEngine, pixels, pitch, width, height, kept, changed);
 }
 
 }  // namespace
@@ -55,8 +61,11 @@ bool HdOutput::Draw(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t
 }
 
 bool HdOutput::Update(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
-                      int height, bool kept, std::vector<HdRect>& changed) {
-    return Frame(e, pixels, pitch, width, height, kept, &changed);
+                      int height, bool kept, std::vector<plat::HighDefinitionRect>& changed) {
+    changed.clear();
+    if (!Frame(e, pixels, pitch, width, height, kept, &drawn_)) return false;
+    for (const HdRect& r : drawn_) changed.push_back({r.x, r.y, r.width, r.height});
+    return true;
 }
 
 bool HdOutput::Frame(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
@@ -92,4 +101,5 @@ void UseHighDefinition(bool on) {
     plat::SetHighDefinitionSource(on ? DrawFrame : nullptr);
     plat::SetHighDefinitionUpdate(on ? UpdateFrame : nullptr);
     plat::SetCoverHighDefinitionSource(on ? DrawCoverFrame : nullptr);
+    plat::SetCoverHighDefinitionUpdate(on ? UpdateCoverFrame : nullptr);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hd_source.h"
 #include "ripple/hd_background.h"
 #include "ripple/hd_draw.h"
 
@@ -29,7 +30,7 @@ public:
     // The same over the last frame (HdDrawer::Update): where `kept` says that `pixels` still
     // hold what this output drew last, only what changed is drawn, and `changed` receives it.
     bool Update(const CRippleEngine& engine, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
-                int height, bool kept, std::vector<HdRect>& changed);
+                int height, bool kept, std::vector<plat::HighDefinitionRect>& changed);
 
 private:
     bool Frame(const CRippleEngine& engine, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
@@ -39,4 +40,5 @@ private:
     HdBackground background_;
     bool tried_ = false;     // the background was prepared for the drawer's size,
     bool prepared_ = false;  // and could be
+    std::vector<HdRect> drawn_;
 };

@@ -38,6 +38,12 @@ bool DrawOwnWater(void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int
     return w.output.Draw(w.water.engine, pixels, pitch, width, height);
 }
 
+bool UpdateOwnWater(void* context, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
+                    int height, bool kept, std::vector<plat::HighDefinitionRect>& changed) {
+    MonitorWater& w = *static_cast<MonitorWater*>(context);
+    return w.output.Update(w.water.engine, pixels, pitch, width, height, kept, changed);
+}
+
 // Makes the water of every monitor that shows water of its own, beside the ready main engine,
 // each with a random stream of its own.
 void StartOwnWaters(unsigned seed, bool sharp) {
@@ -63,7 +69,7 @@ void EmitAllWater() {
         if (desc.surface != nullptr && desc.height >= kWaterHeight &&
             desc.pitch >= kWaterWidth * 2) {
             plat::HighDefinitionDraw sharp;
-            if (ownWatersSharp) sharp = {DrawOwnWater, ownWaters[i].get()};
+            if (ownWatersSharp) sharp = {DrawOwnWater, ownWaters[i].get(), UpdateOwnWater};
             plat::ShowOnOwnWaterMonitor(static_cast<int>(i), desc.surface, desc.pitch, kWaterWidth,
                                         kWaterHeight, sharp);
         }

@@ -30,6 +30,9 @@ struct Cover {
     // The picture holds 0x00RRGGBB pixels, the high-definition draw's own: the water can be
     // drawn there at the monitor's resolution (a 16-bit visual gets the standard frame).
     bool xrgb = false;
+    // The picture holds the high-definition frame drawn last: the next is drawn over it.
+    bool sharpShown = false;
+    std::vector<plat::HighDefinitionRect> sharpChanged;
 };
 
 // Where there is no X (Wayland) the covers are SDL windows, full screen on their displays.
@@ -133,19 +136,28 @@ void PrepareImage(Display* display, int screen, Cover& c) {
     c.gc = XCreateGC(display, c.window, 0, nullptr);
 }
 
-// The high-definition water drawn by `hd` into the whole picture and sent; false when the picture
-// cannot hold it or there is nothing to draw (the standard frame then).
+// The high-definition water drawn by `hd` into the picture, over the frame before where the
+// picture holds it, and what was drawn sent (all of it when the cover was uncovered); false when
+// the picture cannot hold it or there is nothing to draw (the standard frame then).
 bool ShowSharpOnXCover(Cover& c, const plat::HighDefinitionDraw& hd) {
-    if (!c.xrgb || !hd(reinterpret_cast<std::uint8_t*>(c.image->data), c.image->bytes_per_line,
-                       c.bounds.w, c.bounds.h)) {
-        return false;
-    }
+    const bool kept = c.sharpShown && !c.sendAll;
+    c.sharpShown =
+        c.xrgb && hd.Update(reinterpret_cast<std::uint8_t*>(c.image->data), c.image->bytes_per_line,
+                            c.bounds.w, c.bounds.h, kept, c.sharpChanged);
+    if (!c.sharpShown) return false;
     // The standard frame's bars and picture are gone: set up and drawn again whole if it comes
     // back.
     c.frameWidth = c.frameHeight = 0;
-    XPutImage(covers.display, c.window, c.gc, c.image, 0, 0, 0, 0,
-              static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
-    c.sendAll = false;
+    if (c.sendAll) {
+        XPutImage(covers.display, c.window, c.gc, c.image, 0, 0, 0, 0,
+                  static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
+        c.sendAll = false;
+        return true;
+    }
+    for (const plat::HighDefinitionRect& r : c.sharpChanged) {
+        XPutImage(covers.display, c.window, c.gc, c.image, r.x, r.y, r.x, r.y,
+                  static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+    }
     return true;
 }
 
