@@ -234,6 +234,20 @@ TEST_F(SdlPresent, HighDefinitionFramesAreDrawnIntoTheWindowsBuffer) {
     SDL_DestroyWindow(window);
 }
 
+// Another window, 200 x 150 and magenta (200, 0, 200), over a part of the screen at (x, y); null
+// when it cannot be made.
+SDL_Window* MagentaCover(int x, int y) {
+    SDL_Window* cover =
+        SDL_CreateWindow("cover", x, y, 200, 150, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_Surface* pixels = cover != nullptr ? SDL_GetWindowSurface(cover) : nullptr;
+    if (pixels == nullptr) {
+        if (cover != nullptr) SDL_DestroyWindow(cover);
+        return nullptr;
+    }
+    SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 200, 0, 200));
+    return cover;
+}
+
 // Over the frame before, an update draws a square and says that only it changed; drawn whole
 // where the buffer does not hold the frame before.
 std::vector<bool> keptCalls;
@@ -288,12 +302,8 @@ TEST_F(SdlPresent, HighDefinitionUpdatesAreDrawnOverTheFrameBefore) {
     EXPECT_TRUE(keptCalls.back());
 
     // Covered and uncovered: the uncovered part shows the pattern again.
-    SDL_Window* cover =
-        SDL_CreateWindow("cover", 400, 300, 200, 150, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_Window* cover = MagentaCover(400, 300);
     ASSERT_NE(cover, nullptr) << SDL_GetError();
-    SDL_Surface* coverPixels = SDL_GetWindowSurface(cover);
-    ASSERT_NE(coverPixels, nullptr) << SDL_GetError();
-    SDL_FillRect(coverPixels, nullptr, SDL_MapRGB(coverPixels->format, 200, 0, 200));
     EXPECT_TRUE(showUntil([&] {
         SDL_UpdateWindowSurface(cover);
         return Shows(shot, 500, 375, 0xC800C8);
@@ -323,12 +333,8 @@ TEST_F(SdlPresent, UncoveredWindowShowsTheUnchangedFrameAgain) {
 
     // Another window over part of it, then gone: the frames that follow are the same as before,
     // yet the uncovered part must show the picture again.
-    SDL_Window* cover =
-        SDL_CreateWindow("cover", 100, 100, 200, 150, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_Window* cover = MagentaCover(100, 100);
     ASSERT_NE(cover, nullptr) << SDL_GetError();
-    SDL_Surface* coverPixels = SDL_GetWindowSurface(cover);
-    ASSERT_NE(coverPixels, nullptr) << SDL_GetError();
-    SDL_FillRect(coverPixels, nullptr, SDL_MapRGB(coverPixels->format, 200, 0, 200));
     bool covered = false;
     xtest::Screenshot shot;
     for (int attempt = 0; attempt < 50 && !covered; ++attempt) {
