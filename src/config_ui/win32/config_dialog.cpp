@@ -99,6 +99,16 @@ void CConfigDialog::OnDpiChanged(int dpi, LPARAM suggestedRect) {
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+BOOL CConfigDialog::PreTranslateMessage(MSG* msg) {
+    // Before the dialog manager, which would take Ctrl+Tab for a plain Tab and never stop at
+    // the tabs.
+    if (tabs.m_hWnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
+        tabs.TakeDialogKey(*msg)) {
+        return TRUE;
+    }
+    return winui::CDialog::PreTranslateMessage(msg);
+}
+
 bool CConfigDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == config_ids::kAboutButton && HIWORD(wParam) == BN_CLICKED) {
         OnAbout();

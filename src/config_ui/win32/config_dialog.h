@@ -25,6 +25,7 @@ public:
     void OnAbout();
     void OnDpiChanged(int dpi, LPARAM suggestedRect);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     void DoDataExchange(winui::CDataExchange* dx) override;

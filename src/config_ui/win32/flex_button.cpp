@@ -40,6 +40,9 @@ int CFlexButton::Px(int pixelsAt96) const {
 }
 
 void CFlexButton::PreSubclassWindow() {
+    // The button hands the focus on to no window (OnSetFocus), so Tab must not stop at it: that
+    // would leave no window with the focus and the dialog deaf to the keyboard.
+    ModifyStyle(WS_TABSTOP, 0);
     switch (GetStyle() & 0xFFu) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:

@@ -24,6 +24,18 @@ int FontHeight(HWND window, HFONT font) {
     return tm.tmHeight;
 }
 
+// The control of `page` that Tab stops at first.
+HWND FirstTabStop(HWND page) {
+    for (HWND child = ::GetWindow(page, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE)) {
+            return winui::TabTarget(child);
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void CPageTabCtrl::PreSubclassWindow() {
@@ -31,6 +43,11 @@ void CPageTabCtrl::PreSubclassWindow() {
     // Owner-drawn captions. Windows gives owner-drawn tabs the item size's width; Wine's tab
     // control does so only for fixed-width tabs, so say both: the same equal widths everywhere.
     ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
+    // The pages are this control's children: the dialog's keyboard navigation has to walk
+    // through it into the shown page. The control is a tab stop too (see StopAtTabs).
+    const LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
+    ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_CONTROLPARENT);
+    ModifyStyle(0, WS_TABSTOP);
     dpi = config_dpi::WindowDpi(m_hWnd);
     MakeFonts();
 }
@@ -131,6 +148,76 @@ bool CPageTabCtrl::SelectPage(int index) {
     return true;
 }
 
+bool CPageTabCtrl::TakeDialogKey(const MSG& msg) {
+    return SwitchPageByKey(msg) || StopAtTabs(msg);
+}
+
+bool CPageTabCtrl::SwitchPageByKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || ::GetKeyState(VK_CONTROL) >= 0 || ::GetKeyState(VK_MENU) < 0) {
+        return false;
+    }
+    int step = 0;
+    if (msg.wParam == VK_TAB) {
+        step = ::GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    } else if (msg.wParam == VK_NEXT) {
+        step = 1;
+    } else if (msg.wParam == VK_PRIOR) {
+        step = -1;
+    } else {
+        return false;
+    }
+    const int count = GetItemCount();
+    if (count < 2) return false;
+    winui::CDialog* left = GetPage(GetCurSel());
+    HWND focus = ::GetFocus();
+    const bool focusInPage = left != nullptr && left->m_hWnd != nullptr && focus != nullptr &&
+                             (focus == left->m_hWnd || ::IsChild(left->m_hWnd, focus));
+    if (!SelectPage((GetCurSel() + step + count) % count)) return true;  // the page stays
+    // A focus inside the page just hidden would take the keys out of sight: it moves to the
+    // first control of the page shown now. A focus elsewhere (a button, the tabs) stays.
+    winui::CDialog* shown = GetPage(GetCurSel());
+    if (focusInPage && shown != nullptr && shown->m_hWnd != nullptr) {
+        HWND first = FirstTabStop(shown->m_hWnd);
+        HWND dialog = ::GetParent(m_hWnd);
+        if (first != nullptr && dialog != nullptr) {
+            winui::MoveFocusByKey(dialog, first);
+        } else {
+            ::SetFocus(m_hWnd);
+        }
+    }
+    return true;
+}
+
+bool CPageTabCtrl::StopAtTabs(const MSG& msg) {
+    // The dialog manager walks through this control into the shown page (it is a control
+    // parent) but never stops at the control itself; the tabs, where the arrows switch pages,
+    // are a stop of their own just before the page's controls.
+    if (!winui::IsTabKey(msg) || (GetStyle() & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) {
+        return false;
+    }
+    HWND dialog = ::GetParent(m_hWnd);
+    HWND focus = ::GetFocus();
+    if (dialog == nullptr || focus == nullptr) return false;
+    if (focus != m_hWnd && winui::WantsTab(focus, msg)) return false;
+    winui::CDialog* page = GetPage(GetCurSel());
+    HWND shown = page != nullptr ? page->m_hWnd : nullptr;
+    const auto inPage = [shown](HWND h) {
+        return shown != nullptr && h != nullptr && (h == shown || ::IsChild(shown, h));
+    };
+    const bool back = ::GetKeyState(VK_SHIFT) < 0;
+    HWND target = nullptr;
+    if (focus == m_hWnd) {
+        // On: into the page. Back: the dialog manager goes on to the control before the tabs.
+        if (!back && shown != nullptr) target = FirstTabStop(shown);
+    } else if (inPage(winui::NextTabStop(dialog, focus, back)) != inPage(focus)) {
+        // Into the page from before it, or out of it backwards: the tabs come between.
+        if (back == inPage(focus)) target = m_hWnd;
+    }
+    if (target == nullptr) return false;
+    winui::MoveFocusByKey(dialog, target);
+    return true;
+}
+
 bool CPageTabCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
     if (message == WM_NOTIFY) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
@@ -177,9 +264,28 @@ void CPageTabCtrl::DrawItem(const DRAWITEMSTRUCT* dis) {
         ::SetTextColor(dc, selectedTextColor);
         r.top -= edge;
         ::DrawTextW(dc, item.pszText, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        if (::GetFocus() == m_hWnd && (SendMessage(WM_QUERYUISTATE) & UISF_HIDEFOCUS) == 0) {
+            DrawFocusAround(dc, item.pszText, r);
+        }
     } else {
         ::SetTextColor(dc, normalTextColor);
         ::DrawTextW(dc, item.pszText, -1, &r, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
     }
     ::RestoreDC(dc, saved);
+}
+
+void CPageTabCtrl::DrawFocusAround(HDC dc, const wchar_t* caption, const RECT& r) const {
+    // The keyboard focus on the tabs (where the arrows switch pages) shows round the selected
+    // caption; the fill of the tab covers the control's own focus cue.
+    RECT text{};
+    ::DrawTextW(dc, caption, -1, &text, DT_SINGLELINE | DT_CALCRECT);
+    const int pad = config_dpi::Scaled(2, dpi);
+    const int width = text.right - text.left + 2 * pad;
+    const int height = text.bottom - text.top + pad;
+    RECT box{};
+    box.left = std::max(r.left, r.left + (r.right - r.left - width) / 2);
+    box.right = std::min(r.right, box.left + width);
+    box.top = std::max(r.top, r.top + (r.bottom - r.top - height) / 2);
+    box.bottom = std::min(r.bottom, box.top + height);
+    ::DrawFocusRect(dc, &box);
 }

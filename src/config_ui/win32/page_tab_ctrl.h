@@ -34,6 +34,11 @@ public:
     winui::CDialog* GetPage(int index) const;
     void SetTabSize(bool fixedHeight);
     bool SelectPage(int index);
+    // The keys of a tabbed dialog, for the dialog to offer before its dialog manager wherever
+    // the focus is in it: Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and
+    // Ctrl+Page Up the previous one (round the ends); Tab and Shift+Tab stop at the tabs just
+    // before the shown page's controls. True when the key was taken.
+    bool TakeDialogKey(const MSG& msg);
     // After the dialog's DPI changed (and the system gave it a font for it): new fonts, tab
     // sizes and the shown page's place.
     void UpdateMetrics(int newDpi);
@@ -48,6 +53,9 @@ protected:
 
 private:
     void MakeFonts();
+    void DrawFocusAround(HDC dc, const wchar_t* caption, const RECT& r) const;
+    bool SwitchPageByKey(const MSG& msg);
+    bool StopAtTabs(const MSG& msg);
     void PlaceShownPage();
     LRESULT OnSelChanging();
     LRESULT OnSelChange();

@@ -22,6 +22,29 @@ bool IsKeyboardMessage(UINT message) {
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
 }
 
+// Whether `control` is a radio button, and then whether it is checked.
+bool IsRadio(HWND control, bool* checked) {
+    if (control == nullptr ||
+        (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) == 0) {
+        return false;
+    }
+    *checked = ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return true;
+}
+
+bool InOneRadioGroup(HWND a, HWND b) {
+    bool checked = false;
+    if (!IsRadio(a, &checked) || !IsRadio(b, &checked) || ::GetParent(a) != ::GetParent(b)) {
+        return false;
+    }
+    HWND parent = ::GetParent(a);
+    for (HWND item = ::GetNextDlgGroupItem(parent, a, FALSE); item != nullptr && item != a;
+         item = ::GetNextDlgGroupItem(parent, item, FALSE)) {
+        if (item == b) return true;
+    }
+    return false;
+}
+
 void CenterOver(HWND dialog, HWND owner) {
     RECT area{};
     if (owner != nullptr && ::IsWindowVisible(owner)) {
@@ -91,7 +114,18 @@ bool CDialog::MakeWindow(HWND parent) {
 bool CDialog::Create(int templateId, CUiWnd* parent) {
     templateId_ = templateId;
     parent_ = parent;
-    return MakeWindow(parent != nullptr ? parent->m_hWnd : nullptr);
+    if (!MakeWindow(parent != nullptr ? parent->m_hWnd : nullptr)) return false;
+    // A child dialog (a page) is part of the dialog it sits in: that dialog's manager walks into
+    // its controls for Tab, the arrows and mnemonics, as DS_CONTROL would have it.
+    if (IsNested()) {
+        const LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
+        ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_CONTROLPARENT);
+    }
+    return true;
+}
+
+bool CDialog::IsNested() const {
+    return m_hWnd != nullptr && (GetStyle() & WS_CHILD) != 0;
 }
 
 INT_PTR CDialog::DoModal() {
@@ -170,7 +204,63 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (m_hWnd == nullptr || !IsKeyboardMessage(msg->message)) return FALSE;
+    // A nested dialog's keys are for the dialog around it: the page's own dialog manager would
+    // keep Tab inside the page and send Return and Escape to the page, which has no OK or
+    // Cancel of its own. The outer dialog's manager does both right.
+    if (IsNested()) return FALSE;
+    if (IsTabKey(*msg)) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(m_hWnd, focus) && !WantsTab(focus, *msg)) {
+            const bool back = ::GetKeyState(VK_SHIFT) < 0;
+            HWND target = NextTabStop(m_hWnd, focus, back);
+            // Where the dialog manager would go elsewhere (a group of radio buttons).
+            if (target != nullptr && target != ::GetNextDlgTabItem(m_hWnd, focus, back)) {
+                MoveFocusByKey(m_hWnd, target);
+                return TRUE;
+            }
+        }
+    }
     return ::IsDialogMessageW(m_hWnd, msg);
+}
+
+bool IsTabKey(const MSG& msg) {
+    return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 &&
+           ::GetKeyState(VK_MENU) >= 0;
+}
+
+bool WantsTab(HWND control, const MSG& msg) {
+    const LRESULT wants = ::SendMessageW(control, WM_GETDLGCODE, msg.wParam,
+                                         reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
+    return (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0;
+}
+
+HWND TabTarget(HWND control) {
+    bool checked = false;
+    if (!IsRadio(control, &checked) || checked) return control;
+    HWND group = ::GetParent(control);
+    for (HWND item = ::GetNextDlgGroupItem(group, control, FALSE);
+         item != nullptr && item != control; item = ::GetNextDlgGroupItem(group, item, FALSE)) {
+        if (IsRadio(item, &checked) && checked) return item;
+    }
+    return control;  // no button of the group is checked
+}
+
+HWND NextTabStop(HWND dialog, HWND from, bool back) {
+    // The dialog manager stops at a group's tab stop (its first button) even when it starts
+    // inside that group: Shift+Tab from the checked button would stay in the group.
+    constexpr int kMostControls = 256;
+    HWND next = ::GetNextDlgTabItem(dialog, from, back);
+    for (int i = 0;
+         i < kMostControls && next != nullptr && next != from && InOneRadioGroup(from, next); ++i) {
+        next = ::GetNextDlgTabItem(dialog, next, back);
+    }
+    return TabTarget(next);
+}
+
+void MoveFocusByKey(HWND dialog, HWND target) {
+    // As the dialog manager does for a key: the focus cues show from now on.
+    ::SendMessageW(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
 bool CDialog::OnCommand(WPARAM wParam, LPARAM) {

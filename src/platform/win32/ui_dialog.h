@@ -31,10 +31,13 @@ public:
     // Runs the dialog modally; its result (IDOK, IDCANCEL, ...), -1 when it could not be made.
     INT_PTR DoModal();
     // Makes the dialog as a modeless window (a child when the template says so) of `parent`.
+    // A child dialog takes part in the keyboard navigation of the dialog it is nested in.
     bool Create(int templateId, CUiWnd* parent);
     // Ends a modal dialog with `result`.
     void EndDialog(INT_PTR result);
     int TemplateId() const { return templateId_; }
+    // A child window inside another dialog (a page), whose keys that dialog handles.
+    bool IsNested() const;
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -57,6 +60,20 @@ private:
     bool MakeWindow(HWND parent);
     friend INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
 };
+
+// Keyboard navigation in a dialog, beside the dialog manager's.
+// A plain Tab or Shift+Tab key press.
+bool IsTabKey(const MSG& msg);
+// Whether `control` takes the Tab key of `msg` itself.
+bool WantsTab(HWND control, const MSG& msg);
+// Where Tab gives the focus when it arrives at `control`: a group of radio buttons is one stop,
+// at its checked button (where the choice is shown and the arrows move it); else `control`.
+HWND TabTarget(HWND control);
+// Where Tab (Shift+Tab when `back`) takes the focus from `from` in `dialog`: the dialog
+// manager's next tab stop, a group of radio buttons taken as one stop.
+HWND NextTabStop(HWND dialog, HWND from, bool back);
+// Gives `target` the focus as a key of `dialog`'s would (default button, focus cues).
+void MoveFocusByKey(HWND dialog, HWND target);
 
 // The module whose resources the dialogs use (the program's own).
 HINSTANCE ResourceModule();

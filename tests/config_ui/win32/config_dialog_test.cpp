@@ -130,10 +130,11 @@ protected:
 
     // Loads the settings, runs the dialog with `steps` (the last ends it), then saves as the
     // shell does. Returns the dialog's result.
-    INT_PTR RunDialog(const std::vector<Step>& steps) {
+    INT_PTR RunDialog(const std::vector<Step>& steps, DWORD watchdogMs = 20000) {
         LoadSettings();
         INT_PTR result = 0;
-        RunWithSteps(steps, [&] { result = dialog->DoModal(); });
+        RunWithSteps(
+            steps, [&] { result = dialog->DoModal(); }, watchdogMs);
         SaveSettings();
         return result;
     }
@@ -643,6 +644,183 @@ TEST_F(ConfigDialogTest, EnterIsOkEscapeAndTheCloseBoxAreCancel) {
         }});
         EXPECT_EQ(result, key == VK_RETURN ? IDOK : IDCANCEL) << key;
         EXPECT_EQ(Stored("wLight"), key == VK_RETURN ? 6 : 3) << key;
+    }
+}
+
+// Real key presses (SendInput) through the dialog's message loop, with the focus on a page's
+// control, a button of the dialog or the about box; the keys of the Japanese templates'
+// mnemonics. The first step edits the gloss list (stored 3, now 6), so what OK stores shows.
+TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
+    constexpr int kDialog = -1;  // a control of the dialog itself
+    constexpr int kAbout = -2;   // a control of the about box, open over it
+    struct Where {
+        int page, id;
+    };
+    struct Press {
+        std::vector<WORD> chord;
+        Where focus;         // after the keys, when the dialog is still open
+        int shownPage = -1;  // the page shown then, when the focus is not on one
+    };
+    struct KeyCase {
+        const char* name;
+        int page;  // shown first
+        Where start;
+        std::vector<Press> presses;
+        INT_PTR result;
+        std::vector<std::pair<const char*, long>> changed;  // stored by OK beyond the gloss
+    };
+    const WORD kTab = VK_TAB, kShift = VK_SHIFT, kCtrl = VK_CONTROL, kAlt = VK_MENU;
+    const Where kEnded{kDialog, 0};
+    const KeyCase cases[] = {
+        {"Return in a page's list is OK", 0, {0, 1019}, {{{VK_RETURN}, kEnded}}, IDOK, {}},
+        {"Return on a page's check box is OK", 1, {1, 1025}, {{{VK_RETURN}, kEnded}}, IDOK, {}},
+        {"Escape in a page's list is Cancel", 0, {0, 1020}, {{{VK_ESCAPE}, kEnded}}, IDCANCEL, {}},
+        {"Escape on a radio button is Cancel", 2, {2, 1026}, {{{VK_ESCAPE}, kEnded}}, IDCANCEL, {}},
+        {"Tab leaves the page's last control and Shift+Tab comes back",
+         0,
+         {0, 1029},
+         {{{kTab}, {kDialog, IDOK}, 0}, {{kShift, kTab}, {0, 1029}}, {{VK_RETURN}, kEnded}},
+         IDOK,
+         {}},
+        {"Shift+Tab from OK reaches the page's last control",
+         0,
+         {kDialog, IDOK},
+         {{{kShift, kTab}, {0, 1029}}, {{VK_ESCAPE}, kEnded}},
+         IDCANCEL,
+         {}},
+        {"Tab and Shift+Tab take the radio buttons as one stop, at the checked one; the "
+         "arrows move the choice",
+         2,
+         {kDialog, 1018},
+         {{{kTab}, {2, 1026}},
+          {{kTab}, {kDialog, IDOK}, 2},
+          {{kShift, kTab}, {2, 1026}},
+          {{kShift, kTab}, {kDialog, 1018}, 2},
+          {{kTab}, {2, 1026}},
+          {{VK_UP}, {2, 1025}},
+          {{VK_RETURN}, kEnded}},
+         IDOK,
+         {{"bkType", 2}}},
+        {"The tabs are a stop between About and the page, and their arrows switch pages",
+         0,
+         {kDialog, 3},
+         {{{kTab}, {kDialog, 1018}, 0},
+          {{VK_RIGHT}, {kDialog, 1018}, 1},
+          {{kTab}, {1, 1028}},
+          {{kShift, kTab}, {kDialog, 1018}, 1},
+          {{kShift, kTab}, {kDialog, 3}, 1},
+          {{VK_ESCAPE}, kEnded}},
+         IDCANCEL,
+         {}},
+        {"Ctrl+Tab and Ctrl+Shift+Tab switch pages round the ends",
+         0,
+         {0, 1019},
+         {{{kCtrl, kTab}, {1, 1028}},
+          {{kCtrl, kTab}, {2, 1026}},
+          {{kCtrl, kTab}, {0, 1019}},
+          {{kCtrl, kShift, kTab}, {2, 1026}},
+          {{kCtrl, VK_PRIOR}, {1, 1028}},
+          {{VK_RETURN}, kEnded}},
+         IDOK,
+         {}},
+        {"Ctrl+Tab with the focus on a button leaves it there",
+         0,
+         {kDialog, IDCANCEL},
+         {{{kCtrl, kTab}, {kDialog, IDCANCEL}, 1}, {{VK_RETURN}, kEnded}},
+         IDCANCEL,
+         {}},
+        {"A mnemonic of the shown page goes to its control, not a hidden page's",
+         0,
+         {0, 1019},
+         {{{kAlt, 'E'}, {0, 1020}}, {{kAlt, 'M'}, {0, 1020}}, {{VK_RETURN}, kEnded}},
+         IDOK,
+         {}},
+        {"A check box's mnemonic checks it",
+         1,
+         {1, 1028},
+         {{{kAlt, 'E'}, {1, 1027}}, {{kAlt, 'M'}, {1, 1030}}, {{VK_RETURN}, kEnded}},
+         IDOK,
+         {{"eCorner", 1}}},
+        {"Escape in an open list closes the list only",
+         0,
+         {0, 1019},
+         {{{kAlt, VK_DOWN}, {0, 1019}}, {{VK_ESCAPE}, {0, 1019}}, {{VK_ESCAPE}, kEnded}},
+         IDCANCEL,
+         {}},
+        {"The about box takes Return and Escape and gives the keys back",
+         0,
+         {kDialog, 3},
+         {{{VK_RETURN}, {kAbout, IDOK}},
+          {{VK_ESCAPE}, {kDialog, 3}, 0},
+          {{VK_RETURN}, {kAbout, IDOK}},
+          {{VK_RETURN}, {kDialog, 3}, 0},
+          {{VK_ESCAPE}, kEnded}},
+         IDCANCEL,
+         {}},
+    };
+    const std::pair<const char*, long> loaded[] = {
+        {"wLight", 3},  {"wFrameRate", 2}, {"eRandom", 1}, {"eCenter", 0},
+        {"eCorner", 0}, {"eBPS", 1},       {"bkType", 3},  {"wMonitors", 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, value] : loaded) Store(name, static_cast<DWORD>(value));
+        dialog = std::make_unique<CConfigDialog>();
+        const auto pageOf = [this](int index) -> winui::CDialog* {
+            winui::CDialog* pages[] = {&dialog->basicPage, &dialog->effectPage,
+                                       &dialog->backgroundPage};
+            return pages[index];
+        };
+        const auto windowAt = [this, pageOf](Where w) -> HWND {
+            if (w.page == kDialog) return Button(w.id);
+            if (w.page == kAbout) {
+                HWND about = dlgtest::ActiveDialog();
+                return about != nullptr && about != dialog->m_hWnd ? ::GetDlgItem(about, w.id)
+                                                                   : nullptr;
+            }
+            return pageOf(w.page)->GetDlgItem(w.id);
+        };
+        const auto describe = [this](Where w, int shown) {
+            HWND focus = ::GetFocus();
+            return "focus on " + std::to_string(w.page) + "/" + std::to_string(w.id) +
+                   " with page " + std::to_string(shown) + " shown (focus is on id " +
+                   std::to_string(::GetDlgCtrlID(focus)) + " \"" +
+                   winui::Narrow(dlgtest::Text(focus)) + "\", page " +
+                   std::to_string(dialog->tabs.GetCurSel()) + " shown)";
+        };
+        const auto focusIs = [this, windowAt, pageOf](Where w, int shown) {
+            HWND expected = windowAt(w);
+            if (shown < 0) shown = w.page;
+            return expected != nullptr && ::GetFocus() == expected &&
+                   (shown < 0 || (dialog->tabs.GetCurSel() == shown &&
+                                  ::IsWindowVisible(pageOf(shown)->m_hWnd)));
+        };
+        std::vector<Step> steps{[this, &c, pageOf, windowAt] {
+            Select(dialog->basicPage.light, 6);
+            dialog->tabs.SelectPage(c.page);
+            dialog->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(windowAt(c.start)), TRUE);
+        }};
+        steps.push_back(dlgtest::WaitUntil([=] { return focusIs(c.start, c.page); },
+                                           [=] { return describe(c.start, c.page); }));
+        for (const Press& p : c.presses) {
+            steps.push_back([&p] { dlgtest::PressKeys(p.chord); });
+            if (p.focus.id != 0) {
+                steps.push_back(dlgtest::WaitUntil([=] { return focusIs(p.focus, p.shownPage); },
+                                                   [=] { return describe(p.focus, p.shownPage); }));
+            }
+        }
+        // A wait that runs out closes the dialog itself; the watchdog, for keys that should
+        // have ended it, allows for one such wait.
+        const INT_PTR result = RunDialog(steps, 45000);
+        EXPECT_EQ(result, c.result);
+        for (const auto& [name, value] : loaded) {
+            long expected = value;
+            if (result == IDOK && std::string(name) == "wLight") expected = 6;
+            for (const auto& [changedName, changedValue] : c.changed) {
+                if (result == IDOK && std::string(changedName) == name) expected = changedValue;
+            }
+            EXPECT_EQ(Stored(name), expected) << name;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 
 namespace dlgtest {
 
@@ -60,6 +61,58 @@ void RunWithSteps(std::vector<Step> steps, const std::function<void()>& body, DW
     pending.clear();
     EXPECT_FALSE(watchdogFired) << "the steps left a dialog open";
     EXPECT_EQ(left, 0u) << "the dialog ended before all steps ran";
+}
+
+namespace {
+
+struct Wait {
+    std::function<bool()> condition;
+    std::function<std::string()> what;
+    DWORD timeoutMs;
+    DWORD started;
+    bool running;
+};
+
+void RunWait(const std::shared_ptr<Wait>& wait) {
+    if (!wait->running) {
+        wait->running = true;
+        wait->started = ::GetTickCount();
+    }
+    if (wait->condition()) return;
+    if (::GetTickCount() - wait->started >= wait->timeoutMs) {
+        ADD_FAILURE() << "still not so after " << wait->timeoutMs << " ms: " << wait->what();
+        // The steps after it would only wait in vain: the dialogs close now.
+        pending.clear();
+        ::EnumThreadWindows(::GetCurrentThreadId(), &CloseWindow, 0);
+        return;
+    }
+    pending.push_front([wait] { RunWait(wait); });  // again at the next tick
+}
+
+}  // namespace
+
+Step WaitUntil(std::function<bool()> condition, std::function<std::string()> what,
+               DWORD timeoutMs) {
+    auto wait =
+        std::make_shared<Wait>(Wait{std::move(condition), std::move(what), timeoutMs, 0, false});
+    return [wait] { RunWait(wait); };
+}
+
+void PressKeys(const std::vector<WORD>& chord) {
+    std::vector<INPUT> inputs;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < chord.size(); ++i) {
+            const WORD key = pass == 0 ? chord[i] : chord[chord.size() - 1 - i];
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = key;
+            in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+            in.ki.dwFlags = pass == 0 ? 0 : KEYEVENTF_KEYUP;
+            inputs.push_back(in);
+        }
+    }
+    const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    EXPECT_EQ(sent, inputs.size()) << "SendInput";
 }
 
 std::wstring ClassOf(HWND hwnd) {

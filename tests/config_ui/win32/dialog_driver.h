@@ -19,6 +19,17 @@ using Step = std::function<void()>;
 void RunWithSteps(std::vector<Step> steps, const std::function<void()>& body,
                   DWORD watchdogMs = 20000);
 
+// A step that runs again at every tick until `condition` holds, and fails the test (with the
+// text `what` gives then) and closes the dialogs when it still does not after `timeoutMs`; the
+// steps after it wait for it. (The run's watchdog has to allow for the waits.)
+Step WaitUntil(std::function<bool()> condition, std::function<std::string()> what,
+               DWORD timeoutMs = 30000);
+
+// Presses the keys of `chord` in order and lets them go in the reverse order, as real input
+// (SendInput): they reach the focused window through the message loop, with the keyboard
+// state that the dialog manager reads (Shift, Ctrl, Alt).
+void PressKeys(const std::vector<WORD>& chord);
+
 // The thread's active window, when it is a dialog window (class "#32770").
 HWND ActiveDialog();
 std::wstring Text(HWND hwnd);
