@@ -120,19 +120,14 @@ expect eRandom "$(dword eRandom)" 1
 echo "enter: ok"
 
 # The quality list: its accelerator reaches it, the next item is "高精細" (High definition), OK
-# stores it as 1; the dialog opened again shows it and OK keeps it. With the focus on the page,
-# neither Return nor Tab reaches OK, so OK is clicked where the English dialog has it, centred on
-# the 640x480 desktop.
+# stores it as 1; the dialog opened again shows it and OK keeps it. Return, with the focus still
+# in the page's list, is the dialog's OK.
 preset
 open_dialog quality "$E2E_OUT/quality.png"
 xdotool key alt+q Down
 e2e_wait_until 30000 differs_from "$E2E_OUT/quality.png" "$E2E_OUT/quality-high.png" ||
     e2e_fail "the quality list did not change"
-xdotool mousemove 288 349 click 1
-e2e_wait_gone "$pid" 5000 || e2e_fail "a click on OK did not end the dialog"
-e2e_wait_gone "$dialog" 10000 || e2e_fail "the virtual desktop stayed after the dialog"
-wait "$dialog"
-dialog=
+close_with Return
 expect "wQuality after choosing the second item" "$(dword wQuality)" 1
 open_dialog quality-again "$E2E_OUT/quality-again.png"
 close_with Return
