@@ -307,6 +307,81 @@ TEST(ScaledScreen, AHighDefinitionSourceIsShownOneToOne) {
     ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
 }
 
+// An update draws over the section's last frame: the whole pattern when the section does not
+// hold it, else only a square, which it says is all that changed.
+std::vector<bool> keptCalls;
+constexpr std::uint32_t kSquare = 0x10E0F0;
+bool UpdateSquare(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
+                  std::vector<plat::HighDefinitionRect>& changed) {
+    keptCalls.push_back(kept);
+    changed.clear();
+    if (!kept) {
+        DrawPattern(pixels, pitch, width, height);
+        changed.push_back({0, 0, width, height});
+        return true;
+    }
+    for (int y = 100; y < 150; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
+        for (int x = 100; x < 150; ++x) row[x] = kSquare;
+    }
+    changed.push_back({100, 100, 50, 50});
+    return true;
+}
+
+// Drawn over: the section keeps the frame before from one frame to the next, also across a
+// standard frame, and is made anew with the window's size; the window gets all of it each time,
+// so that what covered it meanwhile is painted over.
+TEST(ScaledScreen, AnUpdateIsDrawnOverTheLastFrameAndShownWhole) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WavelleScaledScreenUpdateTest";
+    ::RegisterClassA(&wc);
+    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    FrameSurface frame;
+    auto* screen = new win32::ScaledScreen(reinterpret_cast<plat::WindowHandle>(hwnd), nullptr);
+    plat::SetHighDefinitionSource(DrawPattern);
+    plat::SetHighDefinitionUpdate(UpdateSquare);
+    keptCalls.clear();
+    const auto shows = [&](int x, int y, std::uint32_t rgb) {
+        const std::vector<std::uint32_t> shown = ReadClient(hwnd, 400, 300);
+        return Top(shown[static_cast<std::size_t>(y * 400 + x)]) == Top(rgb);
+    };
+
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    EXPECT_TRUE(shows(120, 120, Pattern(120, 120)));
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    EXPECT_TRUE(shows(120, 120, kSquare));
+    EXPECT_TRUE(shows(300, 200, Pattern(300, 200)));
+
+    // Something paints over the window; a standard frame comes in between.
+    HDC dc = ::GetDC(hwnd);
+    const RECT painted{250, 150, 350, 250};
+    ::FillRect(dc, &painted, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::ReleaseDC(hwnd, dc);
+    plat::SetHighDefinitionSource(nullptr);
+    plat::SetHighDefinitionUpdate(nullptr);
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    plat::SetHighDefinitionSource(DrawPattern);
+    plat::SetHighDefinitionUpdate(UpdateSquare);
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    EXPECT_TRUE(shows(300, 200, Pattern(300, 200)));
+    EXPECT_TRUE(shows(120, 120, kSquare));
+
+    // Another size: a new section, drawn whole.
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 401, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
+    EXPECT_EQ(keptCalls, (std::vector<bool>{false, true, true, false}));
+
+    plat::SetHighDefinitionSource(nullptr);
+    plat::SetHighDefinitionUpdate(nullptr);
+    screen->Release();
+    ::DestroyWindow(hwnd);
+    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
 // A change of the desktop's size or of its depth alone is a loss of the display: every copy
 // says so until Restore, which takes the desktop as it is now and covers it again.
 TEST(ScaledScreen, ADesktopModeChangeIsALossUntilRestore) {
