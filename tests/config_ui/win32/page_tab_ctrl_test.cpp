@@ -169,4 +169,32 @@ TEST_F(PageTabCtrlTest, TheSelectedCaptionIsDrawnInItsOwnColourTheOthersInTheirs
     EXPECT_GT(shot.Count(other, RGB(0, 0, 0), 24), 5);
 }
 
+TEST_F(PageTabCtrlTest, TheFocusOnTheTabsShowsRoundTheSelectedCaption) {
+    ASSERT_TRUE(Add(basic, L"\x3000基本\x3000"));
+    ASSERT_TRUE(Add(effect, L"\x3000効果\x3000"));
+    host.tabs.SetTabSize(true);
+    ASSERT_TRUE(host.tabs.SelectPage(0));
+    // The focus cues show, as after any key.
+    host.SendMessage(WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS));
+    ::SetFocus(host.GetDlgItem(IDOK));
+    const dlgtest::Capture away = dlgtest::CaptureClient(host.tabs.m_hWnd);
+    ::SetFocus(host.tabs.m_hWnd);
+    const dlgtest::Capture on = dlgtest::CaptureClient(host.tabs.m_hWnd);
+    ASSERT_EQ(on.pixels.size(), away.pixels.size());
+    // Below the tab's top edge, where the control's own cue is covered by the tab's fill.
+    const auto changed = [&](int index) {
+        RECT r{};
+        host.tabs.GetItemRect(index, &r);
+        int n = 0;
+        for (int y = r.top + 4; y < r.bottom - 1 && y < on.height; ++y) {
+            for (int x = r.left + 2; x < r.right - 2 && x < on.width; ++x) {
+                if (!dlgtest::Near(on.At(x, y), away.At(x, y), 0)) ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(changed(0), 20);
+    EXPECT_EQ(changed(1), 0);
+}
+
 }  // namespace
