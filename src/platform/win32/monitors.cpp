@@ -29,6 +29,10 @@ struct Cover {
     int sharpWidth = 0;
     int sharpHeight = 0;
     bool sharpShown = false;
+    // The section holds the water drawn last (only the draw writes there): the next is drawn
+    // over it.
+    bool sharpKept = false;
+    std::vector<HighDefinitionRect> sharpChanged;
 };
 
 HWND saver = nullptr;
@@ -56,6 +60,7 @@ void FreeSharp(Cover& cover) {
     cover.sharpBits = nullptr;
     cover.sharpWidth = cover.sharpHeight = 0;
     cover.sharpShown = false;
+    cover.sharpKept = false;
 }
 
 // Draws the cover's frame scaled into its client area, black around it; all black without one.
@@ -129,8 +134,12 @@ bool ShowSharpOnCover(Cover& cover, const HighDefinitionDraw& hd) {
     bool drawn = false;
     if (cover.sharpBits != nullptr) {
         ::GdiFlush();  // the last copy out of the section is done before it is drawn over
-        if (hd(static_cast<std::uint8_t*>(cover.sharpBits), static_cast<std::ptrdiff_t>(width) * 4,
-               width, height)) {
+        // Only what changed is drawn into the section; the cover gets all of it, so that
+        // whatever covered it meanwhile is drawn over too.
+        cover.sharpKept = hd.Update(static_cast<std::uint8_t*>(cover.sharpBits),
+                                    static_cast<std::ptrdiff_t>(width) * 4, width, height,
+                                    cover.sharpKept, cover.sharpChanged);
+        if (cover.sharpKept) {
             cover.sharpShown = true;
             Paint(dc, cover);
             drawn = true;
