@@ -258,7 +258,7 @@ void HdDrawer::Resize(int width, int height) {
     last_ = Last{};
 }
 
-void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
+void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift, bool mark) {
     const int refract = std::clamp(refractShift, 1, 30);
     // Sixteenths of an output pixel per cell, in 1/65536ths: one cell of offset moves the
     // picture by one cell's width.
@@ -278,7 +278,8 @@ void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift) {
             g[c] = static_cast<std::int16_t>(std::clamp<long long>(o, -kOffsetLimit, kOffsetLimit));
             // A height lifts a 5-bit channel by a sixteenth of itself: an 8-bit one by half.
             l[c] = static_cast<std::int16_t>(std::clamp(h[c] >> 1, -kLiftLimit, kLiftLimit));
-            changed[c] = static_cast<std::uint8_t>((g[c] != lastG[c]) | (l[c] != lastL[c]));
+            if (mark)
+                changed[c] = static_cast<std::uint8_t>((g[c] != lastG[c]) | (l[c] != lastL[c]));
         }
     }
 }
@@ -394,7 +395,7 @@ void HdDrawer::Frame(const std::int32_t* field, int refractShift, int glossMask,
             if (!fits || y < g.top || y >= g.top + g.waterHeight)
                 std::memset(out + y * pitch, 0, 4 * static_cast<size_t>(g.width));
     if (!fits) return;
-    PrepareCells(field, refractShift);
+    PrepareCells(field, refractShift, over);
     if (over) {
         MarkChangedCells();
         if (changed != nullptr) ChangedBands(*changed);

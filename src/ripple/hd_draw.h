@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hd_source.h"
+
 // Where the water lies in an output: the largest 4:3 area, centred, with black bars around it.
 struct HdGeometry {
     int width = 0, height = 0;  // the whole output
@@ -88,10 +90,8 @@ const HdPath* HdPathsAvailable(int& count);
 // The fastest path available, chosen once.
 const HdPath& DispatchedHdPath();
 
-// A rectangle of an output, in pixels.
-struct HdRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+// A rectangle of an output, in pixels: the one the presentations send on.
+using HdRect = plat::HighDefinitionRect;
 
 // Outputs above this many pixels are drawn by the worker pool.
 inline constexpr long kHdPoolPixels = 1L << 20;
@@ -128,9 +128,9 @@ public:
                 std::vector<HdRect>& changed);
 
 private:
-    // The cells' values for a frame, each marked in changedCells_ where it differs from the last
-    // frame's.
-    void PrepareCells(const std::int32_t* field, int refractShift);
+    // The cells' values for a frame; with `mark`, each marked in changedCells_ where it differs
+    // from the last frame's.
+    void PrepareCells(const std::int32_t* field, int refractShift, bool mark);
     // Marks the cells under pixels that may differ from the last frame's: those whose 3 x 3
     // cells from theirs (all a pixel reads) hold another value than then.
     void MarkChangedCells();

@@ -63,9 +63,7 @@ bool HdOutput::Draw(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t
 bool HdOutput::Update(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,
                       int height, bool kept, std::vector<plat::HighDefinitionRect>& changed) {
     changed.clear();
-    if (!Frame(e, pixels, pitch, width, height, kept, &drawn_)) return false;
-    for (const HdRect& r : drawn_) changed.push_back({r.x, r.y, r.width, r.height});
-    return true;
+    return Frame(e, pixels, pitch, width, height, kept, &changed);
 }
 
 bool HdOutput::Frame(const CRippleEngine& e, std::uint8_t* pixels, std::ptrdiff_t pitch, int width,

@@ -40,5 +40,4 @@ private:
     HdBackground background_;
     bool tried_ = false;     // the background was prepared for the drawer's size,
     bool prepared_ = false;  // and could be
-    std::vector<HdRect> drawn_;
 };
