@@ -10,6 +10,7 @@
 #include "common/native/scoped_env.h"
 #include "common/native/sdl_reset.h"
 #include "common/promises.h"
+#include "common/square_update.h"
 #include "platform/hd_source.h"
 #include "platform/native/sdl_xvfb.h"
 #include "platform/sdl/sdl_display.h"
@@ -248,27 +249,6 @@ SDL_Window* MagentaCover(int x, int y) {
     return cover;
 }
 
-// Over the frame before, an update draws a square and says that only it changed; drawn whole
-// where the buffer does not hold the frame before.
-std::vector<bool> keptCalls;
-constexpr std::uint32_t kSquare = 0x10E0F0;
-bool UpdateSquare(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
-                  std::vector<plat::HighDefinitionRect>& changed) {
-    keptCalls.push_back(kept);
-    changed.clear();
-    if (!kept) {
-        DrawPattern(pixels, pitch, width, height);
-        changed.push_back({0, 0, width, height});
-        return true;
-    }
-    for (int y = 100; y < 200; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
-        for (int x = 200; x < 300; ++x) row[x] = kSquare;
-    }
-    changed.push_back({200, 100, 100, 100});
-    return true;
-}
-
 bool Shows(xtest::Screenshot& shot, int x, int y, std::uint32_t rgb) {
     const Rgb got = shot.At(x, y);
     return got.r == (rgb >> 16 & 0xFF) && got.g == (rgb >> 8 & 0xFF) && got.b == (rgb & 0xFF);
@@ -280,8 +260,9 @@ TEST_F(SdlPresent, HighDefinitionUpdatesAreDrawnOverTheFrameBefore) {
     if (!StartServer(640, 480)) WAVELLE_SKIP_UNLESS_PROMISED(testenv::XServerPromised(), "no Xvfb");
     Frame frame;
     sdl::PresentationTakeDisplay();
-    plat::SetHighDefinitionUpdate(UpdateSquare);
-    keptCalls.clear();
+    testhd::StartSquareUpdate(DrawPattern, {200, 100, 100, 100});
+    plat::SetHighDefinitionUpdate(testhd::UpdateSquare);
+    std::vector<bool>& keptCalls = testhd::squareUpdate.kept;
     xtest::Screenshot shot;
     const auto showUntil = [&](auto&& seen) {
         for (int attempt = 0; attempt < 50; ++attempt) {
@@ -294,8 +275,8 @@ TEST_F(SdlPresent, HighDefinitionUpdatesAreDrawnOverTheFrameBefore) {
     };
     // The whole pattern first, then the square sent over it.
     EXPECT_TRUE(showUntil([&] {
-        return Shows(shot, 250, 150, kSquare) && Shows(shot, 50, 50, Drawn(50, 50)) &&
-               Shows(shot, 500, 400, Drawn(500, 400));
+        return Shows(shot, 250, 150, testhd::squareUpdate.colour) &&
+               Shows(shot, 50, 50, Drawn(50, 50)) && Shows(shot, 500, 400, Drawn(500, 400));
     }));
     ASSERT_GE(keptCalls.size(), 2u);
     EXPECT_FALSE(keptCalls.front());
@@ -318,7 +299,7 @@ TEST_F(SdlPresent, HighDefinitionUpdatesAreDrawnOverTheFrameBefore) {
     plat::SetHighDefinitionUpdate(nullptr);
     frame.Show();
     keptCalls.clear();
-    plat::SetHighDefinitionUpdate(UpdateSquare);
+    plat::SetHighDefinitionUpdate(testhd::UpdateSquare);
     frame.Show();
     ASSERT_EQ(keptCalls.size(), 1u);
     EXPECT_FALSE(keptCalls[0]);

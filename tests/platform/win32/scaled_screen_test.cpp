@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/square_update.h"
 #include "platform/hd_source.h"
 #include "platform/surface.h"
 #include "platform/win32/ddraw_objects.h"
@@ -63,6 +64,26 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_ERASEBKGND) return 1;  // what the window showed stays until drawn over
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
+
+// A topmost popup window of a class of its own, gone with the object.
+struct TestWindow {
+    TestWindow(const char* className, int width, int height) {
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = className;
+        ::RegisterClassA(&wc);
+        hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 width, height, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~TestWindow() {
+        if (hwnd != nullptr) ::DestroyWindow(hwnd);
+        ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
+    }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    WNDCLASSA wc{};
+    HWND hwnd = nullptr;
+};
 
 // The client area's pixels, 0x00RRGGBB, top row first.
 std::vector<std::uint32_t> ReadClient(HWND hwnd, int w, int h) {
@@ -249,13 +270,8 @@ bool DrawNothing(std::uint8_t*, std::ptrdiff_t, int, int) {
 // for pixel, also after the window's size changes; a source that draws nothing leaves the
 // stretched frame.
 TEST(ScaledScreen, AHighDefinitionSourceIsShownOneToOne) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "WavelleScaledScreenHdTest";
-    ::RegisterClassA(&wc);
-    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  600, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    const TestWindow window("WavelleScaledScreenHdTest", 600, 300);
+    const HWND hwnd = window.hwnd;
     ASSERT_NE(hwnd, nullptr);
     FrameSurface frame;
     auto* screen = new win32::ScaledScreen(reinterpret_cast<plat::WindowHandle>(hwnd), nullptr);
@@ -303,48 +319,21 @@ TEST(ScaledScreen, AHighDefinitionSourceIsShownOneToOne) {
     }
     plat::SetHighDefinitionSource(nullptr);
     screen->Release();
-    ::DestroyWindow(hwnd);
-    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
-}
-
-// An update draws over the section's last frame: the whole pattern when the section does not
-// hold it, else only a square, which it says is all that changed.
-std::vector<bool> keptCalls;
-constexpr std::uint32_t kSquare = 0x10E0F0;
-bool UpdateSquare(std::uint8_t* pixels, std::ptrdiff_t pitch, int width, int height, bool kept,
-                  std::vector<plat::HighDefinitionRect>& changed) {
-    keptCalls.push_back(kept);
-    changed.clear();
-    if (!kept) {
-        DrawPattern(pixels, pitch, width, height);
-        changed.push_back({0, 0, width, height});
-        return true;
-    }
-    for (int y = 100; y < 150; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
-        for (int x = 100; x < 150; ++x) row[x] = kSquare;
-    }
-    changed.push_back({100, 100, 50, 50});
-    return true;
 }
 
 // Drawn over: the section keeps the frame before from one frame to the next, also across a
 // standard frame, and is made anew with the window's size; the window gets all of it each time,
 // so that what covered it meanwhile is painted over.
 TEST(ScaledScreen, AnUpdateIsDrawnOverTheLastFrameAndShownWhole) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "WavelleScaledScreenUpdateTest";
-    ::RegisterClassA(&wc);
-    HWND hwnd = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    const TestWindow window("WavelleScaledScreenUpdateTest", 400, 300);
+    const HWND hwnd = window.hwnd;
     ASSERT_NE(hwnd, nullptr);
     FrameSurface frame;
     auto* screen = new win32::ScaledScreen(reinterpret_cast<plat::WindowHandle>(hwnd), nullptr);
     plat::SetHighDefinitionSource(DrawPattern);
-    plat::SetHighDefinitionUpdate(UpdateSquare);
-    keptCalls.clear();
+    testhd::StartSquareUpdate(DrawPattern, {100, 100, 50, 50});
+    plat::SetHighDefinitionUpdate(testhd::UpdateSquare);
+    const std::uint32_t kSquare = testhd::squareUpdate.colour;
     const auto shows = [&](int x, int y, std::uint32_t rgb) {
         const std::vector<std::uint32_t> shown = ReadClient(hwnd, 400, 300);
         return Top(shown[static_cast<std::size_t>(y * 400 + x)]) == Top(rgb);
@@ -365,7 +354,7 @@ TEST(ScaledScreen, AnUpdateIsDrawnOverTheLastFrameAndShownWhole) {
     plat::SetHighDefinitionUpdate(nullptr);
     ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
     plat::SetHighDefinitionSource(DrawPattern);
-    plat::SetHighDefinitionUpdate(UpdateSquare);
+    plat::SetHighDefinitionUpdate(testhd::UpdateSquare);
     ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
     EXPECT_TRUE(shows(300, 200, Pattern(300, 200)));
     EXPECT_TRUE(shows(120, 120, kSquare));
@@ -373,13 +362,11 @@ TEST(ScaledScreen, AnUpdateIsDrawnOverTheLastFrameAndShownWhole) {
     // Another size: a new section, drawn whole.
     ::SetWindowPos(hwnd, nullptr, 0, 0, 401, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_EQ(screen->BltFast(0, 0, &frame, nullptr, 0), plat::kOk);
-    EXPECT_EQ(keptCalls, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(testhd::squareUpdate.kept, (std::vector<bool>{false, true, true, false}));
 
     plat::SetHighDefinitionSource(nullptr);
     plat::SetHighDefinitionUpdate(nullptr);
     screen->Release();
-    ::DestroyWindow(hwnd);
-    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
 }
 
 // A change of the desktop's size or of its depth alone is a loss of the display: every copy
