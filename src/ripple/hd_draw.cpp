@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/cpu_features.h"
+#include "platform/processors.h"
 #include "ripple/hd_draw_rows.h"
 #include "ripple/ripple_engine.h"
 
@@ -85,8 +86,9 @@ const PathList& Paths() {
 class RowPool {
 public:
     RowPool() {
-        const unsigned hardware = std::thread::hardware_concurrency();
-        const int helpers = static_cast<int>(std::min(hardware == 0 ? 1u : hardware, 8u)) - 1;
+        // No more threads than the process can run at once: a helper that has to wait for a
+        // processor only adds the switches between them.
+        const int helpers = std::clamp(plat::UsableProcessorCount(), 1, 8) - 1;
         for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
     }
     ~RowPool() {

@@ -1,0 +1,21 @@
+#include <sched.h>
+#include <unistd.h>
+
+#include "platform/processors.h"
+
+namespace plat {
+
+int UsableProcessorCount() {
+    // The affinity mask is what the scheduler lets this process use (taskset, cpusets); a
+    // machine with more processors than a mask holds falls back to those online.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+}  // namespace plat
