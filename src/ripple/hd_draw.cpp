@@ -14,13 +14,6 @@
 
 namespace {
 
-// The most a gloss can do to an 8-bit channel is reached at a lift of +-255; the cell values
-// keep a margin above that and stay small enough for 16-bit lanes.
-constexpr std::int32_t kLiftLimit = 1024;
-// Offsets beyond a thousand pixels only come from runaway heights; bounding them keeps every
-// difference of two within 16 bits.
-constexpr std::int32_t kOffsetLimit = 16383;
-
 template <bool kGloss>
 void ReferenceRows(const HdRowsArgs& a, int first, int end) {
     HdRowPairs p;
@@ -260,29 +253,43 @@ void HdDrawer::Resize(int width, int height) {
     last_ = Last{};
 }
 
-void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift, bool mark) {
+void HdCellsReference(const HdCellRow& row) {
+    const std::int32_t* h = row.heights;
+    for (int c = 0; c < row.count; ++c) {
+        const long long o = (static_cast<long long>(h[c]) * row.scale) >> row.shift;
+        row.offset[c] =
+            static_cast<std::int16_t>(std::clamp<long long>(o, -kHdOffsetLimit, kHdOffsetLimit));
+        // A height lifts a 5-bit channel by a sixteenth of itself: an 8-bit one by half.
+        row.lift[c] = static_cast<std::int16_t>(std::clamp(h[c] >> 1, -kHdLiftLimit, kHdLiftLimit));
+        if (row.changed != nullptr)
+            row.changed[c] = static_cast<std::uint8_t>((row.offset[c] != row.lastOffset[c]) |
+                                                       (row.lift[c] != row.lastLift[c]));
+    }
+}
+
+void HdDrawer::PrepareCells(const std::int32_t* field, int refractShift, bool mark,
+                            HdCellsFn cells) {
     const int refract = std::clamp(refractShift, 1, 30);
-    // Sixteenths of an output pixel per cell, in 1/65536ths: one cell of offset moves the
-    // picture by one cell's width.
-    const long long scale =
-        (static_cast<long long>(geometry_.waterWidth) << (16 + 4)) / kWaterWidth;
     offset_.swap(lastOffset_);
     lift_.swap(lastLift_);
+    HdCellRow row;
+    row.count = kHdCellCols;
+    // Sixteenths of an output pixel per cell, in 1/65536ths: one cell of offset moves the
+    // picture by one cell's width.
+    row.scale =
+        std::max(1LL, (static_cast<long long>(geometry_.waterWidth) << (16 + 4)) / kWaterWidth);
+    row.shift = 16 + refract;
     for (int r = 0; r < kHdCellRows; ++r) {
-        const std::int32_t* h = field + (r - 1) * kFieldStride - 1;
-        std::int16_t* g = offset_.data() + r * kHdCellCols;
-        std::int16_t* l = lift_.data() + r * kHdCellCols;
-        const std::int16_t* lastG = lastOffset_.data() + r * kHdCellCols;
-        const std::int16_t* lastL = lastLift_.data() + r * kHdCellCols;
-        std::uint8_t* changed = changedCells_.data() + r * kHdCellCols;
-        for (int c = 0; c < kHdCellCols; ++c) {
-            const long long o = (static_cast<long long>(h[c]) * scale) >> (16 + refract);
-            g[c] = static_cast<std::int16_t>(std::clamp<long long>(o, -kOffsetLimit, kOffsetLimit));
-            // A height lifts a 5-bit channel by a sixteenth of itself: an 8-bit one by half.
-            l[c] = static_cast<std::int16_t>(std::clamp(h[c] >> 1, -kLiftLimit, kLiftLimit));
-            if (mark)
-                changed[c] = static_cast<std::uint8_t>((g[c] != lastG[c]) | (l[c] != lastL[c]));
+        row.heights = field + (r - 1) * kFieldStride - 1;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * kHdCellCols;
+        row.offset = offset_.data() + at;
+        row.lift = lift_.data() + at;
+        if (mark) {
+            row.lastOffset = lastOffset_.data() + at;
+            row.lastLift = lastLift_.data() + at;
+            row.changed = changedCells_.data() + at;
         }
+        (cells != nullptr ? cells : HdCellsReference)(row);
     }
 }
 
@@ -397,7 +404,7 @@ void HdDrawer::Frame(const std::int32_t* field, int refractShift, int glossMask,
             if (!fits || y < g.top || y >= g.top + g.waterHeight)
                 std::memset(out + y * pitch, 0, 4 * static_cast<size_t>(g.width));
     if (!fits) return;
-    PrepareCells(field, refractShift, over);
+    PrepareCells(field, refractShift, over, path.cells);
     if (over) {
         MarkChangedCells();
         if (changed != nullptr) ChangedBands(*changed);

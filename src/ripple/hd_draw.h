@@ -72,10 +72,35 @@ struct HdRowsArgs {
 // Draws water rows [first, end) of the output.
 using HdRowsFn = void (*)(const HdRowsArgs& a, int first, int end);
 
-// One implementation of the draw.
+// What the cell values of one row of cells are made from, and where they go.
+struct HdCellRow {
+    const std::int32_t* heights = nullptr;  // `count` heights of the field
+    int count = 0;
+    // An offset is height x scale >> shift sixteenths of a pixel, kept within +-kHdOffsetLimit;
+    // scale is at least 1.
+    long long scale = 1;
+    int shift = 17;
+    std::int16_t* offset = nullptr;
+    std::int16_t* lift = nullptr;
+    // With `changed`: per cell 1 where its offset or lift differs from the last frame's, else 0.
+    const std::int16_t* lastOffset = nullptr;
+    const std::int16_t* lastLift = nullptr;
+    std::uint8_t* changed = nullptr;
+};
+using HdCellsFn = void (*)(const HdCellRow& row);
+// The portable form, also the vector paths' for what they leave.
+void HdCellsReference(const HdCellRow& row);
+// The most an offset or a lift is kept to: offsets beyond a thousand pixels only come from
+// runaway heights, and bounding them keeps every difference of two within 16 bits; the most a
+// gloss can do to an 8-bit channel is reached at a lift of +-255, and the lift keeps a margin.
+inline constexpr std::int32_t kHdOffsetLimit = 16383;
+inline constexpr std::int32_t kHdLiftLimit = 1024;
+
+// One implementation of the draw: its rows, and its cell values (null: the reference's).
 struct HdPath {
     const char* name;
     HdRowsFn rows;
+    HdCellsFn cells = nullptr;
 };
 
 // The portable reference.
@@ -130,7 +155,7 @@ public:
 private:
     // The cells' values for a frame; with `mark`, each marked in changedCells_ where it differs
     // from the last frame's.
-    void PrepareCells(const std::int32_t* field, int refractShift, bool mark);
+    void PrepareCells(const std::int32_t* field, int refractShift, bool mark, HdCellsFn cells);
     // Marks the cells under pixels that may differ from the last frame's: those whose 3 x 3
     // cells from theirs (all a pixel reads) hold another value than then.
     void MarkChangedCells();

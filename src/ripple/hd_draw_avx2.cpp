@@ -273,7 +273,7 @@ HD_AVX2 void Draw(const HdRowsArgs& a, int first, int end) {
 }  // namespace
 
 HdPath HdPathAvx2() {
-    return {"avx2", Draw};
+    return {"avx2", Draw, Cells};
 }
 
 #else

@@ -266,7 +266,7 @@ HD_AVX512 void Draw(const HdRowsArgs& a, int first, int end) {
 }  // namespace
 
 HdPath HdPathAvx512() {
-    return {"avx512", Draw};
+    return {"avx512", Draw, Cells};
 }
 
 #else
