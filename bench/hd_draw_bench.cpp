@@ -2,6 +2,8 @@
 // processor runs on one core at 1920 x 1080 and 3840 x 2160, and the dispatched path with the
 // worker pool; and the dispatched path drawing over the frame before, as a run's window does.
 // Goals: 1920 x 1080 within 1.5 ms on one AVX2 core, 3840 x 2160 within 4 ms with the pool.
+// The pool has a thread for each processor the bench may run on (its context line "pool
+// threads" says how many): kept to one core, the pool's figures are one core's too.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -143,6 +145,7 @@ void BM_HdBuiltInRefit(benchmark::State& state) {
 BENCHMARK(BM_HdBuiltInRefit)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
+    benchmark::AddCustomContext("pool threads", std::to_string(HdPoolThreads()));
     int count = 0;
     const HdPath* paths = HdPathsAvailable(count);
     const struct { int w, h; } sizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};

@@ -95,6 +95,8 @@ public:
     RowPool(const RowPool&) = delete;
     RowPool& operator=(const RowPool&) = delete;
 
+    int Threads() const { return static_cast<int>(threads_.size()) + 1; }
+
     void Run(HdRowsFn fn, const HdRowsArgs& args, int rows) {
         std::lock_guard<std::mutex> frame(frameMutex_);  // one frame at a time
         const int bands = std::max(1, std::min(rows, 8 * (static_cast<int>(threads_.size()) + 1)));
@@ -199,6 +201,10 @@ void HdBackground::Allocate(int w, int h, std::uint32_t rgb) {
 void HdBackground::RepeatEdges() {
     for (int y = 0; y < height; ++y) Row(y)[width] = Row(y)[width - 1];
     std::memcpy(Row(height), Row(height - 1), sizeof(std::uint32_t) * stride);
+}
+
+int HdPoolThreads() {
+    return Pool().Threads();
 }
 
 HdPath HdPathReference() {

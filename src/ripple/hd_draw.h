@@ -120,6 +120,9 @@ using HdRect = plat::HighDefinitionRect;
 
 // Outputs above this many pixels are drawn by the worker pool.
 inline constexpr long kHdPoolPixels = 1L << 20;
+// The threads that share a frame drawn by the pool, the drawing one included: one for each
+// processor the process may run on when it is first used, eight at most.
+int HdPoolThreads();
 
 // The draw of one output size: its tables, made once, and the cell values of the frame.
 class HdDrawer {
