@@ -80,9 +80,12 @@ public:
             to = a_.waterWidth;
             return true;
         }
+        // The marks are bytes of 0 or 1: eight at a time while all eight are alike.
+        Skip(0);
         while (cell_ <= last_ && changed_[cell_] == 0) ++cell_;
         if (cell_ > last_) return false;
         const int first = cell_;
+        Skip(0x0101010101010101u);
         while (cell_ <= last_ && changed_[cell_] != 0) ++cell_;
         from = a_.cellFirstColumn[first];
         to = a_.cellFirstColumn[cell_];
@@ -90,6 +93,14 @@ public:
     }
 
 private:
+    // Passes the words of eight marks that are all `word`, none beyond the last cell.
+    void Skip(std::uint64_t word) {
+        for (std::uint64_t v; cell_ + 8 <= last_ + 1; cell_ += 8) {
+            std::memcpy(&v, changed_ + cell_, sizeof v);
+            if (v != word) break;
+        }
+    }
+
     const HdRowsArgs& a_;
     const std::uint8_t* changed_;
     int cell_, last_;
