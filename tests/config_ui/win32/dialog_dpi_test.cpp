@@ -28,12 +28,7 @@ using dlgtest::Click;
 using dlgtest::RunWithSteps;
 using dlgtest::Step;
 
-// Shows the texts (and so the templates) of one language for its life; gives Japanese back.
-class InLanguage {
-public:
-    explicit InLanguage(Language l) { config::SetLanguage(l); }
-    ~InLanguage() { config::SetLanguage(Language::kJapanese); }
-};
+using dlgtest::InLanguage;
 
 const char* Name(Language l) {
     return l == Language::kJapanese ? "ja" : "en";
