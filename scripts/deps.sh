@@ -18,7 +18,7 @@ deps_dir=$(realpath -m "${WAVELLE_DEPS_DIR:-$repo/build/deps}")
 jpeg_version=2.1.5
 
 native_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libasound2-dev libjpeg-dev
-                 libgtk-3-dev libxdamage-dev)
+                 libgtk-3-dev libxdamage-dev libxext-dev)
 full_packages=(libgtest-dev libgmock-dev libbenchmark-dev mingw-w64 g++-mingw-w64-i686-posix
                g++-mingw-w64-x86-64-posix nasm wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick
                fonts-ipafont-gothic clang clang-format libclang-rt-14-dev dpkg-dev xz-utils

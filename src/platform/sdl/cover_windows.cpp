@@ -2,10 +2,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/messages.h"
@@ -23,6 +28,13 @@ struct Cover {
     // Where it shows the frames: the window's picture, made once, and the scaler that fills it.
     XImage* image = nullptr;
     GC gc = nullptr;
+    // The picture's pixels lie in memory shared with the X server, which reads them from there
+    // (no copy through the connection); null where they are the program's own. Its own
+    // allocation: Xlib keeps its address in the picture.
+    std::unique_ptr<XShmSegmentInfo> shared;
+    // Sent from the shared memory, and maybe not yet read by the server: the next frame must not
+    // be drawn there before it has been.
+    bool inFlight = false;
     unsigned long masks[3] = {};  // the visual's red, green and blue bits
     FrameScaler scaler;
     int frameWidth = 0, frameHeight = 0;  // the frames the scaler is set up for; 0 for none
@@ -105,27 +117,127 @@ unsigned long Channel(std::uint8_t value, unsigned long mask) {
     return (v << shift) & mask;
 }
 
+// Whether the picture's format is one the frame scaler and the high-definition draw write:
+// 16 or 32 bits a pixel in this machine's byte order.
+bool Drawable(const XImage* image) {
+    const std::uint16_t one = 1;
+    const bool lsbHost = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    return (image->bits_per_pixel == 16 || image->bits_per_pixel == 32) &&
+           image->byte_order == (lsbHost ? LSBFirst : MSBFirst);
+}
+
+// The errors the server answered while WithoutErrors waited.
+int trappedErrors = 0;
+
+int CountError(Display*, XErrorEvent*) {
+    ++trappedErrors;
+    return 0;
+}
+
+// Runs `requests` on `display` and waits for their answers, with any error they cause counted
+// here rather than given to the handler in force (Xlib's own would end the process); true when
+// `requests` did and no error came.
+template <typename Requests>
+bool WithoutErrors(Display* display, Requests requests) {
+    XSync(display, False);
+    trappedErrors = 0;
+    const XErrorHandler before = XSetErrorHandler(CountError);
+    const bool ok = requests();
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return ok && trappedErrors == 0;
+}
+
+// Whether the server reads the very segment attached as `image`'s: a pixel written there, put
+// into a pixmap of its own and read back, is the one written. (A server reached through a
+// forwarded connection attaches the segment of that number on its own machine, if there is
+// one: what it showed would be another program's memory.) Only read by the server.
+bool ServerReadsSegment(Display* display, Window window, GC gc, XImage* image,
+                        unsigned long colourBits) {
+    const unsigned long mark = (0x00A5C35Aul ^ static_cast<unsigned long>(getpid())) & colourBits;
+    XPutPixel(image, 0, 0, mark);
+    const Pixmap probe = XCreatePixmap(display, window, 1, 1, static_cast<unsigned>(image->depth));
+    XShmPutImage(display, probe, gc, image, 0, 0, 0, 0, 1, 1, False);
+    XImage* back = XGetImage(display, probe, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    const bool same = back != nullptr && (XGetPixel(back, 0, 0) & colourBits) == mark;
+    if (back != nullptr) XDestroyImage(back);
+    XFreePixmap(display, probe);
+    XPutPixel(image, 0, 0, 0);
+    return same;
+}
+
+// The picture in a segment of shared memory that the server has attached, or null (no MIT-SHM,
+// a server that cannot reach the segment: a remote one, or one that refuses): the picture is
+// then the program's own memory, sent through the connection. The segment is marked for removal
+// as soon as both ends hold it, so that it goes with them however the program ends.
+XImage* SharedImage(Display* display, Visual* visual, int depth, Cover& c) {
+    if (!XShmQueryExtension(display)) return nullptr;
+    auto info = std::make_unique<XShmSegmentInfo>();
+    info->shmid = -1;
+    XImage* image =
+        XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, info.get(),
+                        static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
+    if (image == nullptr) return nullptr;
+    if (Drawable(image))
+        info->shmid = shmget(IPC_PRIVATE,
+                             static_cast<std::size_t>(image->bytes_per_line) *
+                                 static_cast<std::size_t>(image->height),
+                             IPC_CREAT | 0600);
+    void* at = info->shmid >= 0 ? shmat(info->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (at == reinterpret_cast<void*>(-1)) {
+        if (info->shmid >= 0) shmctl(info->shmid, IPC_RMID, nullptr);
+        XDestroyImage(image);
+        return nullptr;
+    }
+    info->shmaddr = image->data = static_cast<char*>(at);
+    info->readOnly = True;
+    // A server that cannot attach it answers with an error.
+    bool attached = WithoutErrors(display, [&] { return XShmAttach(display, info.get()) != 0; });
+    shmctl(info->shmid, IPC_RMID, nullptr);
+    if (attached) {
+        const unsigned long colourBits = visual->red_mask | visual->green_mask | visual->blue_mask;
+        const bool same = WithoutErrors(display, [&] {
+            return ServerReadsSegment(display, c.window, c.gc, image, colourBits);
+        });
+        if (!same) {
+            XShmDetach(display, info.get());
+            XSync(display, False);
+            attached = false;
+        }
+    }
+    if (!attached) {
+        shmdt(at);
+        image->data = nullptr;  // not the picture's to free
+        XDestroyImage(image);
+        return nullptr;
+    }
+    c.shared = std::move(info);
+    return image;
+}
+
 // The picture a cover shows the frames in: the size of its window, in the screen's own visual.
-// Only true-colour visuals of 16 or 32 bits a pixel in this machine's byte order are drawn (what
-// the frame scaler writes); on any other the cover stays black.
+// Only true-colour visuals whose pictures are Drawable are drawn; on any other the cover stays
+// black.
 void PrepareImage(Display* display, int screen, Cover& c) {
     Visual* visual = DefaultVisual(display, screen);
     if (visual == nullptr || visual->c_class != TrueColor) return;
-    XImage* image = XCreateImage(
-        display, visual, static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, 0, nullptr,
-        static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h), 32, 0);
-    if (image == nullptr) return;
-    const std::uint16_t one = 1;
-    const bool lsbHost = *reinterpret_cast<const unsigned char*>(&one) == 1;
-    const bool drawable = (image->bits_per_pixel == 16 || image->bits_per_pixel == 32) &&
-                          image->byte_order == (lsbHost ? LSBFirst : MSBFirst);
-    image->data =
-        drawable ? static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line),
-                                                  static_cast<std::size_t>(c.bounds.h)))
-                 : nullptr;
-    if (image->data == nullptr) {
-        XDestroyImage(image);
-        return;
+    const int depth = DefaultDepth(display, screen);
+    c.gc = XCreateGC(display, c.window, 0, nullptr);
+    XImage* image = SharedImage(display, visual, depth, c);
+    if (image == nullptr) {
+        image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                             static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h),
+                             32, 0);
+        if (image == nullptr) return;
+        image->data =
+            Drawable(image)
+                ? static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line),
+                                                 static_cast<std::size_t>(c.bounds.h)))
+                : nullptr;
+        if (image->data == nullptr) {
+            XDestroyImage(image);
+            return;
+        }
     }
     c.image = image;
     c.masks[0] = visual->red_mask;
@@ -133,7 +245,26 @@ void PrepareImage(Display* display, int screen, Cover& c) {
     c.masks[2] = visual->blue_mask;
     c.xrgb = image->bits_per_pixel == 32 && c.masks[0] == 0x00FF0000u &&
              c.masks[1] == 0x0000FF00u && c.masks[2] == 0x000000FFu;
-    c.gc = XCreateGC(display, c.window, 0, nullptr);
+}
+
+// Sends the rectangle (x, y, width, height) of the cover's picture to its window.
+void Send(Cover& c, int x, int y, int width, int height) {
+    if (c.shared != nullptr) {
+        XShmPutImage(covers.display, c.window, c.gc, c.image, x, y, x, y,
+                     static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+        c.inFlight = true;
+    } else {
+        XPutImage(covers.display, c.window, c.gc, c.image, x, y, x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    }
+}
+
+// Before the picture is drawn again: the server has read what was sent of it (one round trip,
+// which answers for every cover of the connection).
+void AwaitServerRead(Cover& c) {
+    if (!c.inFlight) return;
+    XSync(covers.display, False);
+    for (Cover& other : covers.windows) other.inFlight = false;
 }
 
 // The high-definition water drawn by `hd` into the picture, over the frame before where the
@@ -149,20 +280,17 @@ bool ShowSharpOnXCover(Cover& c, const plat::HighDefinitionDraw& hd) {
     // back.
     c.frameWidth = c.frameHeight = 0;
     if (c.sendAll) {
-        XPutImage(covers.display, c.window, c.gc, c.image, 0, 0, 0, 0,
-                  static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
+        Send(c, 0, 0, c.bounds.w, c.bounds.h);
         c.sendAll = false;
         return true;
     }
-    for (const plat::HighDefinitionRect& r : c.sharpChanged) {
-        XPutImage(covers.display, c.window, c.gc, c.image, r.x, r.y, r.x, r.y,
-                  static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
-    }
+    for (const plat::HighDefinitionRect& r : c.sharpChanged) Send(c, r.x, r.y, r.width, r.height);
     return true;
 }
 
 void ShowOnXCover(Cover& c, const Frame& frame, const plat::HighDefinitionDraw& hd) {
     if (c.image == nullptr || c.gc == nullptr) return;
+    AwaitServerRead(c);
     if (ShowSharpOnXCover(c, hd)) return;
     if (c.frameWidth != frame.width || c.frameHeight != frame.height) {
         const SDL_Rect dst = FitRect(c.bounds.w, c.bounds.h, frame.width, frame.height);
@@ -186,15 +314,11 @@ void ShowOnXCover(Cover& c, const Frame& frame, const plat::HighDefinitionDraw& 
     const std::vector<SDL_Rect>& drawn =
         c.scaler.Draw(frame.pixels, frame.pitch, c.image->data, c.image->bytes_per_line);
     if (c.sendAll) {
-        XPutImage(covers.display, c.window, c.gc, c.image, 0, 0, 0, 0,
-                  static_cast<unsigned>(c.bounds.w), static_cast<unsigned>(c.bounds.h));
+        Send(c, 0, 0, c.bounds.w, c.bounds.h);
         c.sendAll = false;
         return;
     }
-    for (const SDL_Rect& r : drawn) {
-        XPutImage(covers.display, c.window, c.gc, c.image, r.x, r.y, r.x, r.y,
-                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
-    }
+    for (const SDL_Rect& r : drawn) Send(c, r.x, r.y, r.w, r.h);
 }
 
 // The high-definition water drawn by `hd` into a streaming texture at the output's size and
@@ -383,7 +507,13 @@ void UncoverDisplays(plat::WindowHandle ownerHandle) {
     if (ownerHandle == 0 || ownerHandle != covers.owner) return;
     if (covers.display != nullptr) {
         for (const Cover& c : covers.windows) {
-            if (c.image != nullptr) XDestroyImage(c.image);  // and its pixels
+            if (c.shared != nullptr) {
+                // The server lets go of the segment too, and with that it is gone.
+                XShmDetach(covers.display, c.shared.get());
+                shmdt(c.shared->shmaddr);
+                c.image->data = nullptr;
+            }
+            if (c.image != nullptr) XDestroyImage(c.image);  // and its pixels, if its own
             if (c.gc != nullptr) XFreeGC(covers.display, c.gc);
             XDestroyWindow(covers.display, c.window);
         }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,10 +66,29 @@ std::string AnsweringScreen(int n) {
     return {};
 }
 
+bool WriteFile(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY);
+    if (fd < 0) return false;
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return ok;
+}
+
+// Moves this (forked) process into an IPC namespace of its own: as root directly, else inside
+// a user namespace of its own in which it is root, mapped to the user it was.
+bool OwnIpcNamespace() {
+    if (unshare(CLONE_NEWIPC) == 0) return true;
+    const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+    return unshare(CLONE_NEWUSER | CLONE_NEWIPC) == 0 &&
+           WriteFile("/proc/self/setgroups", "deny") &&
+           WriteFile("/proc/self/uid_map", "0 " + uid + " 1") &&
+           WriteFile("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, int depth,
-                       const std::vector<std::string>& moreScreens) {
+                       const std::vector<std::string>& moreScreens, const XvfbOptions& options) {
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // Xvfb picks a free display number itself and writes it to -displayfd once it takes
@@ -85,12 +105,14 @@ XvfbServer::XvfbServer(int width, int height, int depth,
             int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 1);
             dup2(devnull, 2);
+            if (options.ownIpcNamespace && !OwnIpcNamespace()) _exit(126);
             std::string fd = std::to_string(pipefd[1]);
             std::vector<std::string> args = {"Xvfb", "-screen",  "0",          screen, "-nolisten",
                                              "tcp",  "-noreset", "-displayfd", fd};
             for (std::size_t i = 0; i < moreScreens.size(); ++i) {
                 args.insert(args.end(), {"-screen", std::to_string(i + 1), moreScreens[i]});
             }
+            args.insert(args.end(), options.args.begin(), options.args.end());
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

@@ -12,12 +12,21 @@
 
 namespace xtest {
 
+// How a server differs from the plain one.
+struct XvfbOptions {
+    std::vector<std::string> args;  // more arguments of Xvfb, such as {"-extension", "MIT-SHM"}
+    // In a System V IPC namespace of its own, it sees none of the clients' shared memory, as a
+    // server on another machine would.
+    bool ownIpcNamespace = false;
+};
+
 // Starts Xvfb on a display number it picks itself and points DISPLAY at it; stops it again and
 // puts DISPLAY back.
 class XvfbServer {
 public:
     // `moreScreens` are the sizes ("WxHxD") of screens 1, 2, ... after screen 0.
-    XvfbServer(int width, int height, int depth, const std::vector<std::string>& moreScreens = {});
+    XvfbServer(int width, int height, int depth, const std::vector<std::string>& moreScreens = {},
+               const XvfbOptions& options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
