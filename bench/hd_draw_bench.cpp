@@ -1,6 +1,6 @@
 // One high-definition frame over busy water with gloss: the reference and every path this
 // processor runs on one core at 1920 x 1080 and 3840 x 2160, and the dispatched path with the
-// worker pool; and the dispatched path drawing over the frame before, as a run's window does.
+// worker pool; and each vector path drawing over the frame before, as a run's window does.
 // Goals: 1920 x 1080 within 1.5 ms on one AVX2 core, 3840 x 2160 within 4 ms with the pool.
 // The pool has a thread for each processor the bench may run on (its context line "pool
 // threads" says how many): kept to one core, the pool's figures are one core's too.
@@ -163,9 +163,10 @@ const bool registered = [] {
                 ->UseRealTime();
             const std::string update =
                 "BM_HdUpdate/" + size + (calm ? "/standard-water/" : "/busy/");
-            benchmark::RegisterBenchmark((update + DispatchedHdPath().name).c_str(), UpdateFrame,
-                                         nullptr, s.w, s.h, false, calm)
-                ->Unit(benchmark::kMillisecond);
+            for (int i = 1; i < count; ++i)
+                benchmark::RegisterBenchmark((update + paths[i].name).c_str(), UpdateFrame,
+                                             &paths[i], s.w, s.h, false, calm)
+                    ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((update + DispatchedHdPath().name + "+pool").c_str(),
                                          UpdateFrame, nullptr, s.w, s.h, true, calm)
                 ->Unit(benchmark::kMillisecond)

@@ -178,7 +178,7 @@ HD_AVX2 void Rows(const HdRowsArgs& a, int first, int end) {
     for (int y = first; y < end; ++y) {
         std::uint8_t* out = a.out + y * a.pitch;
         const __m256i rowY = _mm256_set1_epi32(y << kHdSubPixelBits);
-        HdSpans spans(a, y);
+        HdSpans spans(a, y, 8);
         for (int from = 0, to = 0, prepared = 0; spans.Next(from, to); prepared = 1) {
             if (!prepared) PrepareRow(a, y, p);
             int x = from;

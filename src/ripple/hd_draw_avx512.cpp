@@ -176,7 +176,7 @@ HD_AVX512 void Rows(const HdRowsArgs& a, int first, int end) {
         std::uint8_t* out = a.out + y * a.pitch;
         const __m512i rowY = _mm512_set1_epi32(y << kHdSubPixelBits);
         const int* const row = background + y * stride;
-        HdSpans spans(a, y);
+        HdSpans spans(a, y, 16);
         for (int from = 0, to = 0, prepared = 0; spans.Next(from, to); prepared = 1) {
             if (!prepared) PrepareRow(a, y, p);
             for (int x = from; x < to; x += 16) {

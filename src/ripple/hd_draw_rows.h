@@ -64,14 +64,17 @@ HD_DRAW_TARGET inline void HdPrepareRow(const HdRowsArgs& a, int y, HdRowPairs& 
 }
 
 // The runs [from, to) of water columns of row y to be drawn, one after the other: the whole row,
-// or over the last frame the runs over changed cells.
+// or over the last frame the runs over changed cells. A path that draws `group` pixels at a
+// time gets runs of whole groups where the row allows: the pixels added come out as the last
+// frame has them, and a run that starts among them is joined to the one before.
 class HdSpans {
 public:
-    HdSpans(const HdRowsArgs& a, int y)
+    HdSpans(const HdRowsArgs& a, int y, int group = 1)
         : a_(a),
           changed_(a.changedCells ? a.changedCells + a.rowCell[y] * kHdCellCols : nullptr),
           cell_(a.colCell[0]),
-          last_(a.colCell[a.waterWidth - 1]) {}
+          last_(a.colCell[a.waterWidth - 1]),
+          group_(group) {}
     bool Next(int& from, int& to) {
         if (changed_ == nullptr) {
             if (done_) return false;
@@ -80,19 +83,39 @@ public:
             to = a_.waterWidth;
             return true;
         }
+        // The marks are bytes of 0 or 1: eight at a time while all eight are alike.
+        Skip(0);
         while (cell_ <= last_ && changed_[cell_] == 0) ++cell_;
         if (cell_ > last_) return false;
-        const int first = cell_;
-        while (cell_ <= last_ && changed_[cell_] != 0) ++cell_;
-        from = a_.cellFirstColumn[first];
-        to = a_.cellFirstColumn[cell_];
-        return true;
+        from = a_.cellFirstColumn[cell_];
+        for (;;) {
+            Skip(0x0101010101010101u);
+            while (cell_ <= last_ && changed_[cell_] != 0) ++cell_;
+            to = a_.cellFirstColumn[cell_];
+            const int whole =
+                std::min(a_.waterWidth, from + (to - from + group_ - 1) / group_ * group_);
+            while (cell_ <= last_ && a_.cellFirstColumn[cell_] < whole && changed_[cell_] == 0)
+                ++cell_;
+            if (cell_ > last_ || a_.cellFirstColumn[cell_] >= whole) {
+                to = whole;
+                return true;
+            }
+        }
     }
 
 private:
+    // Passes the words of eight marks that are all `word`, none beyond the last cell.
+    void Skip(std::uint64_t word) {
+        for (std::uint64_t v; cell_ + 8 <= last_ + 1; cell_ += 8) {
+            std::memcpy(&v, changed_ + cell_, sizeof v);
+            if (v != word) break;
+        }
+    }
+
     const HdRowsArgs& a_;
     const std::uint8_t* changed_;
     int cell_, last_;
+    int group_;
     bool done_ = false;
 };
 

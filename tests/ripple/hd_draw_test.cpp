@@ -354,6 +354,43 @@ bool Inside(const std::vector<HdRect>& rects, int x, int y) {
 
 }  // namespace
 
+// Runs of changed cells a few cells apart, at every phase of the paths' groups of pixels: the
+// pixels between two runs, and those of a run that starts inside the group that ends the run
+// before it, are drawn as a whole draw gives them.
+TEST(HdDraw, UpdatesDrawRunsThatLieCloseTogether) {
+    int count = 0;
+    const HdPath* paths = HdPathsAvailable(count);
+    // About 3 and 5 output pixels a cell: gaps of one cell and more fall inside a group.
+    for (const auto& size : {std::pair{1024, 768}, std::pair{1600, 1200}}) {
+        Noise rng(12);
+        const HdGeometry g = HdFit(size.first, size.second);
+        const HdBackground bg = RandomBackground(g, rng);
+        const Field before = MakeField(Heights::kRings, rng);
+        // On every fourth row of cells, changed cells farther and farther apart, each row
+        // starting at another column.
+        Field after = before;
+        for (int y = 0; y < kWaterHeight; y += 4)
+            for (int x = y / 4 * 3 % 16, gap = 4; x < kWaterWidth; x += gap, gap = gap % 12 + 1)
+                after[CRippleEngine::Cell(x, y)] += 3000;
+        Noise fill(3);
+        Output want(g, fill);
+        HdDrawer whole(size.first, size.second);
+        whole.Draw(Water(after), 7, 7, bg, want.bytes.data(), want.pitch, paths[0], false);
+        for (int i = 0; i < count; ++i) {
+            Noise same(3);
+            Output out(g, same);
+            HdDrawer drawer(size.first, size.second);
+            std::vector<HdRect> changed;
+            drawer.Update(Water(before), 7, 7, bg, out.bytes.data(), out.pitch, false, changed,
+                          paths[i], false);
+            drawer.Update(Water(after), 7, 7, bg, out.bytes.data(), out.pitch, true, changed,
+                          paths[i], false);
+            EXPECT_TRUE(out.bytes == want.bytes)
+                << paths[i].name << " " << g.width << "x" << g.height;
+        }
+    }
+}
+
 // Drawn over the frame before, only where the cells changed, every path (and the pool) leaves
 // the output as a whole draw of the frame leaves it, and the rectangles it gives hold every
 // pixel that changed. Still water is not drawn again: a frame after one drop on still water

@@ -40,9 +40,6 @@ int CFlexButton::Px(int pixelsAt96) const {
 }
 
 void CFlexButton::PreSubclassWindow() {
-    // The button hands the focus on to no window (OnSetFocus), so Tab must not stop at it: that
-    // would leave no window with the focus and the dialog deaf to the keyboard.
-    ModifyStyle(WS_TABSTOP, 0);
     switch (GetStyle() & 0xFFu) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
@@ -56,10 +53,14 @@ void CFlexButton::PreSubclassWindow() {
             kind = kPush;
             break;
     }
+    // A flat button does something, so the keyboard has to reach it even where its template
+    // leaves it out of the Tab order. Radio buttons keep the template's stops: a group has one.
+    if (kind != kRadio) ModifyStyle(0, WS_TABSTOP);
 }
 
 int CFlexButton::GetState() const {
     if (!::IsWindowEnabled(m_hWnd)) return kDisabled;
+    if (keyPressed) return kPressed;
     if (::GetCapture() == m_hWnd) {
         if (!HitTest()) return kPressedOutside;
         return pressed ? kPressed : kHot;
@@ -112,6 +113,10 @@ void CFlexButton::DrawButton(winui::CDC* dc, int state, const RECT& rect) {
     DrawBackground(dc, state, rect);
     DrawContent(dc, state, rect);
     if (borderStyle != 3) DrawBorder(dc, state, rect);
+    // As a standard button shows its focus: only while the window's keyboard cues are shown.
+    if (::GetFocus() == m_hWnd && (SendMessage(WM_QUERYUISTATE) & UISF_HIDEFOCUS) == 0) {
+        DrawFocus(dc, state, rect);
+    }
 }
 
 void CFlexButton::DrawBackground(winui::CDC* dc, int state, const RECT& rect) {
@@ -240,19 +245,21 @@ void CFlexButton::OnLButtonUp(POINT point) {
         return;
     }
     pressed = 0;
+    Clicked();
+    ::ReleaseCapture();
+}
+
+void CFlexButton::Clicked() {
     if (kind == kRadio) {
         checked = 1;
         UncheckGroup();
-        Invalidate();
     } else if (kind == kCheck) {
         checked = 1 - checked;
-        Invalidate();
     }
     Invalidate();
     const int id = ::GetDlgCtrlID(m_hWnd);
     ::PostMessageW(GetParent(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(m_hWnd));
-    ::ReleaseCapture();
 }
 
 void CFlexButton::OnCaptureChanged() {
@@ -263,17 +270,65 @@ void CFlexButton::OnCaptureChanged() {
 }
 
 void CFlexButton::OnSetFocus() {
-    SendMessage(WM_SETREDRAW, FALSE);
-    ::SetFocus(nullptr);
-    SendMessage(WM_SETREDRAW, TRUE);
-    Invalidate();
+    // The button keeps the focus it is given (by Tab, a click or its mnemonic): the keys of the
+    // dialog need a window to go to.
+    DefaultUnpainted();
 }
 
 void CFlexButton::OnKillFocus() {
+    keyPressed = 0;  // Space let go elsewhere clicks nothing, as on a standard button
+    DefaultUnpainted();
+}
+
+LRESULT CFlexButton::DefaultUnpainted() {
+    // The button control paints its standard look at once for some messages (the focus, the
+    // keyboard cues, its style); with redrawing off it only keeps its state, and the paint the
+    // invalidation brings is this control's own.
     SendMessage(WM_SETREDRAW, FALSE);
-    Default();
+    const LRESULT result = Default();
     SendMessage(WM_SETREDRAW, TRUE);
     Invalidate();
+    return result;
+}
+
+LRESULT CFlexButton::OnGetDlgCode(const MSG* msg) {
+    // The button control's answer: a button, a push button (which the dialog manager makes the
+    // default one while it has the focus) or a radio button, by its style.
+    LRESULT code = Default();
+    // Return on a focused push button presses it. The dialog manager would send that click to
+    // the dialog at the top, not to the page this button is on, so the button takes the key.
+    if (kind == kPush && msg != nullptr && msg->hwnd == m_hWnd &&
+        ((msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
+         (msg->message == WM_CHAR && msg->wParam == L'\r'))) {
+        code |= DLGC_WANTMESSAGE;
+    }
+    return code;
+}
+
+bool CFlexButton::OnKeyDown(WPARAM key) {
+    // Not handed to the button control, which would paint itself pressed and take the capture
+    // that tells this control where the mouse is.
+    if (key == VK_SPACE) {
+        if (!keyPressed) {
+            keyPressed = 1;
+            Invalidate();
+        }
+        return true;
+    }
+    if (key == VK_RETURN && kind == kPush) {
+        Clicked();
+        return true;
+    }
+    return false;
+}
+
+bool CFlexButton::OnKeyUp(WPARAM key) {
+    if (key != VK_SPACE) return false;
+    if (keyPressed) {
+        keyPressed = 0;
+        Clicked();
+    }
+    return true;
 }
 
 LRESULT CFlexButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -310,6 +365,20 @@ LRESULT CFlexButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             OnKillFocus();
             return 0;
+        case WM_GETDLGCODE:
+            return OnGetDlgCode(reinterpret_cast<const MSG*>(lParam));
+        case WM_KEYDOWN:
+            if (OnKeyDown(wParam)) return 0;
+            return Default();
+        case WM_KEYUP:
+            if (OnKeyUp(wParam)) return 0;
+            return Default();
+        case WM_CHAR:
+            if (wParam == L' ' || wParam == L'\r') return 0;  // taken as keys
+            return Default();
+        case WM_UPDATEUISTATE:
+        case BM_SETSTYLE:
+            return DefaultUnpainted();
         case WM_ENABLE:
             Invalidate();
             return 0;

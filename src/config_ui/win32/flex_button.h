@@ -1,8 +1,11 @@
 // A flat, self-drawn push button over a dialog's button control: flat at rest, a thin raised
 // edge while the mouse is over it (it holds the mouse capture then), sunken while pressed; other
 // edge styles give a permanent thin or thick edge or none. A click is posted to the parent as
-// WM_COMMAND/BN_CLICKED. CColorButton shows a colour swatch instead of the caption. Edges, offsets
-// and insets are given at 96 DPI and drawn at the window's DPI.
+// WM_COMMAND/BN_CLICKED. From the keyboard it is a tab stop that keeps the focus and shows it
+// (the dotted rectangle, unless the window's keyboard cues are hidden); Space presses it (clicked
+// on the key's release), and a push button is clicked by Return too, as are standard push
+// buttons, and by its mnemonic. CColorButton shows a colour swatch instead of the caption.
+// Edges, offsets and insets are given at 96 DPI and drawn at the window's DPI.
 #pragma once
 
 #include "platform/win32/ui_gdi.h"
@@ -21,6 +24,7 @@ public:
     int pressed = 0;
     int hot = 0;
     int borderStyle = 0;  // 0 flat, 1 thin edge always, 2 thick edge, 3 no edge
+    int keyPressed = 0;   // Space went down on the focused button and has not been released
 
     virtual void OnMouseEnter() {}
     virtual void OnMouseLeave() {}
@@ -55,6 +59,13 @@ private:
     void OnCaptureChanged();
     void OnSetFocus();
     void OnKillFocus();
+    // What a click inside does: the kinds' check state, then the notification.
+    void Clicked();
+    LRESULT OnGetDlgCode(const MSG* msg);
+    bool OnKeyDown(WPARAM key);
+    bool OnKeyUp(WPARAM key);
+    // The button's own procedure for the message, without the standard look it would paint.
+    LRESULT DefaultUnpainted();
 };
 
 class CColorButton : public CFlexButton {

@@ -147,6 +147,8 @@ protected:
         combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index));
     }
 
+    void RunKeyTable(WORD cornerKey);
+
     std::unique_ptr<CConfigDialog> dialog = std::make_unique<CConfigDialog>();
 };
 
@@ -647,20 +649,46 @@ TEST_F(ConfigDialogTest, EnterIsOkEscapeAndTheCloseBoxAreCancel) {
     }
 }
 
+// The system's colour chooser, told by its red field and its button that opens the custom part.
+bool IsColourChooser(HWND window) {
+    return ::GetDlgItem(window, 706) != nullptr && ::GetDlgItem(window, 719) != nullptr;
+}
+
+// The system's file chooser, told by its file name field (an edit or a combo box).
+bool IsFileChooser(HWND window) {
+    return ::GetDlgItem(window, 0x480) != nullptr || ::GetDlgItem(window, 0x47c) != nullptr;
+}
+
 // Real key presses (SendInput) through the dialog's message loop, with the focus on a page's
-// control, a button of the dialog or the about box; the keys of the Japanese templates'
-// mnemonics. The first step edits the gloss list (stored 3, now 6), so what OK stores shows.
+// control, a flat button of a page, a button of the dialog or the about box, on the templates of
+// both languages with their own mnemonics. The first step edits the gloss list (stored 3, now
+// 6), so what OK stores shows. Keys that open the colour or the file chooser are followed by its
+// answer: a colour chosen and confirmed, or the chooser cancelled.
 TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
+    for (const config::Language language :
+         {config::Language::kJapanese, config::Language::kEnglish}) {
+        const bool japanese = language == config::Language::kJapanese;
+        SCOPED_TRACE(japanese ? "Japanese templates" : "English templates");
+        dlgtest::InLanguage shown(language);
+        RunKeyTable(japanese ? 'E' : 'O');
+    }
+}
+
+// The key table in the current language; `cornerKey` is the mnemonic of the corner check box.
+void ConfigDialogTest::RunKeyTable(WORD cornerKey) {
     constexpr int kDialog = -1;  // a control of the dialog itself
     constexpr int kAbout = -2;   // a control of the about box, open over it
     struct Where {
         int page, id;
     };
+    enum Chooser { kNoChooser, kColourChosen, kColourCancelled, kFileCancelled };
     struct Press {
         std::vector<WORD> chord;
-        Where focus;         // after the keys, when the dialog is still open
-        int shownPage = -1;  // the page shown then, when the focus is not on one
+        Where focus;                   // after the keys, when the dialog is still open
+        int shownPage = -1;            // the page shown then, when the focus is not on one
+        Chooser chooser = kNoChooser;  // what the keys open, answered before the focus is seen
     };
+    const COLORREF kChosen = RGB(200, 100, 50);
     struct KeyCase {
         const char* name;
         int page;  // shown first
@@ -688,12 +716,14 @@ TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
          {{{kShift, kTab}, {0, 1029}}, {{VK_ESCAPE}, kEnded}},
          IDCANCEL,
          {}},
-        {"Tab and Shift+Tab take the radio buttons as one stop, at the checked one; the "
-         "arrows move the choice",
+        {"Tab and Shift+Tab take the radio buttons as one stop, at the checked one, and stop at "
+         "the colour button; the arrows move the choice",
          2,
          {kDialog, 1018},
          {{{kTab}, {2, 1026}},
+          {{kTab}, {2, 1007}},
           {{kTab}, {kDialog, IDOK}, 2},
+          {{kShift, kTab}, {2, 1007}},
           {{kShift, kTab}, {2, 1026}},
           {{kShift, kTab}, {kDialog, 1018}, 2},
           {{kTab}, {2, 1026}},
@@ -738,7 +768,7 @@ TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
         {"A check box's mnemonic checks it",
          1,
          {1, 1028},
-         {{{kAlt, 'E'}, {1, 1027}}, {{kAlt, 'M'}, {1, 1030}}, {{VK_RETURN}, kEnded}},
+         {{{kAlt, cornerKey}, {1, 1027}}, {{kAlt, 'M'}, {1, 1030}}, {{VK_RETURN}, kEnded}},
          IDOK,
          {{"eCorner", 1}}},
         {"Escape in an open list closes the list only",
@@ -757,14 +787,53 @@ TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
           {{VK_ESCAPE}, kEnded}},
          IDCANCEL,
          {}},
+        {"Return on the colour button opens the colour chooser and does not end the dialog; "
+         "away from the button Return is OK again, which stores the colour chosen",
+         2,
+         {2, 1026},
+         {{{kTab}, {2, 1007}},
+          {{VK_RETURN}, {2, 1007}, -1, kColourChosen},
+          {{kShift, kTab}, {2, 1026}},
+          {{VK_RETURN}, kEnded}},
+         IDOK,
+         {{"bkColor", kChosen}}},
+        {"Space on the colour button opens the colour chooser; cancelled, the colour stays, and "
+         "Escape on the button is Cancel",
+         2,
+         {2, 1026},
+         {{{kTab}, {2, 1007}},
+          {{VK_SPACE}, {2, 1007}, -1, kColourCancelled},
+          {{VK_ESCAPE}, kEnded}},
+         IDCANCEL,
+         {}},
+        {"Tab reaches the picture's \"…\" button once it is enabled; Space opens the file "
+         "chooser, cancelled the path stays, and Tab goes on to OK",
+         2,
+         {2, 1026},
+         {{{VK_UP}, {2, 1025}},
+          {{kTab}, {2, 1007}},
+          {{kTab}, {2, 1000}},
+          {{VK_SPACE}, {2, 1000}, -1, kFileCancelled},
+          {{kTab}, {kDialog, IDOK}, 2},
+          {{kShift, kTab}, {2, 1000}},
+          {{kTab}, {kDialog, IDOK}, 2},
+          {{VK_RETURN}, kEnded}},
+         IDOK,
+         {{"bkType", 2}}},
     };
     const std::pair<const char*, long> loaded[] = {
-        {"wLight", 3},  {"wFrameRate", 2}, {"eRandom", 1}, {"eCenter", 0},
-        {"eCorner", 0}, {"eBPS", 1},       {"bkType", 3},  {"wMonitors", 0},
+        {"wLight", 3},  {"wFrameRate", 2}, {"eRandom", 1},
+        {"eCenter", 0}, {"eCorner", 0},    {"eBPS", 1},
+        {"bkType", 3},  {"wMonitors", 0},  {"bkColor", static_cast<long>(RGB(1, 2, 3))},
     };
+    // A picture in a folder that exists, where the file chooser opens.
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::string picture = winui::Narrow(temp) + "wavelle_keys_old.bmp";
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [name, value] : loaded) Store(name, static_cast<DWORD>(value));
+        Store("bkImagePath", picture);
         dialog = std::make_unique<CConfigDialog>();
         const auto pageOf = [this](int index) -> winui::CDialog* {
             winui::CDialog* pages[] = {&dialog->basicPage, &dialog->effectPage,
@@ -804,6 +873,32 @@ TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
                                            [=] { return describe(c.start, c.page); }));
         for (const Press& p : c.presses) {
             steps.push_back([&p] { dlgtest::PressKeys(p.chord); });
+            if (p.chooser != kNoChooser) {
+                const bool colour = p.chooser != kFileCancelled;
+                const auto chooserOpen = [this, colour] {
+                    HWND active = dlgtest::ActiveDialog();
+                    return active != nullptr && active != dialog->m_hWnd &&
+                           (colour ? IsColourChooser(active) : IsFileChooser(active));
+                };
+                steps.push_back(dlgtest::WaitUntil(chooserOpen, [colour] {
+                    return std::string(colour ? "the colour" : "the file") + " chooser open";
+                }));
+                steps.push_back([&p, kChosen] {
+                    HWND chooser = dlgtest::ActiveDialog();
+                    ASSERT_NE(chooser, nullptr);
+                    if (p.chooser == kColourChosen) {
+                        // The red, green and blue fields of the custom part.
+                        const std::wstring parts[] = {std::to_wstring(GetRValue(kChosen)),
+                                                      std::to_wstring(GetGValue(kChosen)),
+                                                      std::to_wstring(GetBValue(kChosen))};
+                        for (int i = 0; i < 3; ++i) {
+                            ::SetDlgItemTextW(chooser, 706 + i, parts[i].c_str());
+                        }
+                    }
+                    const int answer = p.chooser == kColourChosen ? IDOK : IDCANCEL;
+                    ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                });
+            }
             if (p.focus.id != 0) {
                 steps.push_back(dlgtest::WaitUntil([=] { return focusIs(p.focus, p.shownPage); },
                                                    [=] { return describe(p.focus, p.shownPage); }));
@@ -821,6 +916,7 @@ TEST_F(ConfigDialogTest, KeysWorkFromEveryPageAsInATabbedDialog) {
             }
             EXPECT_EQ(Stored(name), expected) << name;
         }
+        EXPECT_EQ(StoredText("bkImagePath"), picture);
     }
 }
 

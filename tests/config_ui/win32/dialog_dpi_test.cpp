@@ -28,12 +28,7 @@ using dlgtest::Click;
 using dlgtest::RunWithSteps;
 using dlgtest::Step;
 
-// Shows the texts (and so the templates) of one language for its life; gives Japanese back.
-class InLanguage {
-public:
-    explicit InLanguage(Language l) { config::SetLanguage(l); }
-    ~InLanguage() { config::SetLanguage(Language::kJapanese); }
-};
+using dlgtest::InLanguage;
 
 const char* Name(Language l) {
     return l == Language::kJapanese ? "ja" : "en";
@@ -238,7 +233,9 @@ TEST_P(DialogDpi, WhatTheDialogsDrawThemselvesFitsTheirControls) {
 }
 
 // Each page and the about box, whole and on the screen; the selected tab's caption is drawn in
-// its colour inside the selected tab, and the swatch shows the stored colour.
+// its colour inside the selected tab, and the swatch shows the stored colour. The background
+// page is taken with the focus on the colour button, as Tab gives it, which shows its dotted
+// focus rectangle between the edge and the swatch.
 TEST_P(DialogDpi, EveryPageAndTheAboutBoxAreTakenAsScreenshots) {
     const std::string at = lang + "-" + std::to_string(ExpectedDpi());
     CConfigDialog dialog;
@@ -246,6 +243,11 @@ TEST_P(DialogDpi, EveryPageAndTheAboutBoxAreTakenAsScreenshots) {
     for (int i = 0; i < 3; ++i) {
         steps.push_back([&, i] {
             ASSERT_TRUE(dialog.tabs.SelectPage(i));
+            CColorButton& colour = dialog.backgroundPage.colorButton;
+            if (i == 2) {
+                winui::MoveFocusByKey(dialog.m_hWnd, colour.m_hWnd);
+                ASSERT_EQ(::GetFocus(), colour.m_hWnd);
+            }
             RECT window{}, screen{};
             ::GetWindowRect(dialog.m_hWnd, &window);
             ::GetWindowRect(::GetDesktopWindow(), &screen);
@@ -265,6 +267,12 @@ TEST_P(DialogDpi, EveryPageAndTheAboutBoxAreTakenAsScreenshots) {
                 ::OffsetRect(&swatch, -window.left, -window.top);
                 const int area = (swatch.right - swatch.left) * (swatch.bottom - swatch.top);
                 EXPECT_GT(shot.Count(swatch, SaverSettings.bkColor, 24), area / 4) << at;
+                // The focus rectangle's top line: dotted, so no more than half of it is face.
+                const int inset = colour.Px(3);
+                const RECT line{swatch.left + inset, swatch.top + inset, swatch.right - inset,
+                                swatch.top + inset + 1};
+                const int length = line.right - line.left;
+                EXPECT_LE(shot.Count(line, ::GetSysColor(COLOR_BTNFACE), 24), length / 2 + 1) << at;
             }
         });
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config_ui/texts.h"
 #include "platform/win32/windows_api.h"
 
 namespace dlgtest {
@@ -57,5 +58,14 @@ bool Near(COLORREF a, COLORREF b, int tolerance = 8);
 std::string Hex(COLORREF c);
 // Sets up the common controls (tab control, tooltips) once.
 void InitControls();
+
+// Shows the texts (and so the templates) of one language for its life; gives Japanese back.
+class InLanguage {
+public:
+    explicit InLanguage(config::Language l) { config::SetLanguage(l); }
+    ~InLanguage() { config::SetLanguage(config::Language::kJapanese); }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
 
 }  // namespace dlgtest

@@ -25,12 +25,7 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) {
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-// Shows the texts (and so the templates) of one language for its life; gives Japanese back.
-class InLanguage {
-public:
-    explicit InLanguage(Language l) { config::SetLanguage(l); }
-    ~InLanguage() { config::SetLanguage(Language::kJapanese); }
-};
+using dlgtest::InLanguage;
 
 // A dialog made from template `id` of the current language, under a parent for the pages.
 class TemplateDialog {

@@ -1,11 +1,12 @@
 // The flat button and the colour button on real button controls of a real window: the drawing
 // states read back from the control's pixels, the clicks it posts to its parent, its kinds and
-// the group it clears.
+// the group it clears, its focus and its keys.
 #include "config_ui/win32/flex_button.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "config_ui/win32/dialog_driver.h"
@@ -143,7 +144,7 @@ TEST_F(FlexButtonTest, AClickPostsOneNotificationADoubleClickTwoADragOffNone) {
 
     Send(b, WM_LBUTTONDOWN, 5, 5);
     EXPECT_EQ(b.GetState(), CFlexButton::kPressed);
-    EXPECT_EQ(::GetFocus(), nullptr);  // the button hands the focus away
+    EXPECT_EQ(::GetFocus(), b.m_hWnd);  // and keeps it, so that the keys go on to a window
     Send(b, WM_LBUTTONUP, 5, 5);
     EXPECT_EQ(Clicks(1000), 1);
     EXPECT_EQ(::GetCapture(), nullptr);
@@ -192,9 +193,10 @@ TEST_F(FlexButtonTest, EdgesAndBackgroundOfEveryStateOnTheScreen) {
         EXPECT_TRUE(Near(shot.At(0, 0), e.topLeft)) << what << " " << Hex(shot.At(0, 0));
         EXPECT_TRUE(Near(shot.At(w - 1, h - 1), e.bottomRight))
             << what << " " << Hex(shot.At(w - 1, h - 1));
-        // No caption: everything inside the edge is the background.
-        const RECT inside{2, 2, w - 2, h - 2};
-        EXPECT_EQ(shot.Count(inside, face), (w - 4) * (h - 4)) << what;
+        // No caption: everything inside the focus rectangle (which the press gives the button)
+        // is the background.
+        const RECT inside{4, 4, w - 4, h - 4};
+        EXPECT_EQ(shot.Count(inside, face), (w - 8) * (h - 8)) << what;
     };
     check("resting, flat", {face, face});
     Enter(b);
@@ -282,6 +284,85 @@ TEST_F(FlexButtonTest, TheColourSwatchShowsTheColourFaceWhenDisabledAndMovesWhen
     shot = dlgtest::CaptureClient(b.m_hWnd);
     EXPECT_TRUE(Near(shot.At(shot.width / 2, shot.height / 2), face))
         << Hex(shot.At(shot.width / 2, shot.height / 2));
+}
+
+// The dotted rectangle 3 pixels inside the edge, on the screen, only while the button has the
+// focus. (Wine shows the keyboard cues always, so their hidden state is not seen here.)
+TEST_F(FlexButtonTest, TheFocusShowsAsADottedRectangle) {
+    CColorButton& b = Make<CColorButton>(BS_PUSHBUTTON, L"", 1007);
+    b.color = RGB(255, 0, 0);
+    for (const bool focused : {true, false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        ::SetFocus(focused ? b.m_hWnd : host);
+        EXPECT_EQ(::GetFocus() == b.m_hWnd, focused);
+        b.Invalidate();
+        const dlgtest::Capture shot = dlgtest::CaptureClient(b.m_hWnd);
+        // The rectangle's top and left lines, between the edge and the swatch.
+        const RECT top{4, 3, shot.width - 4, 4}, left{3, 4, 4, shot.height - 4};
+        const int lineLength = shot.width - 8 + shot.height - 8;
+        const int plain = shot.Count(top, face) + shot.Count(left, face);
+        if (focused) {
+            EXPECT_LT(plain, lineLength * 3 / 4);  // dotted: every other pixel
+        } else {
+            EXPECT_EQ(plain, lineLength);
+        }
+        EXPECT_TRUE(Near(shot.At(shot.width / 2, shot.height / 2), RGB(255, 0, 0)));
+    }
+}
+
+// Space presses the focused button and clicks it when let go, unless the focus went elsewhere
+// meanwhile; Return clicks a push button at once (it asks the dialog manager for the key) but
+// not a check box, which leaves Return to the dialog; the dialog manager clicks a button by its
+// mnemonic and gives it the focus.
+TEST_F(FlexButtonTest, SpaceClicksOnItsReleaseReturnAtOnceAndTheMnemonicToo) {
+    CFlexButton& push = Make(BS_PUSHBUTTON, L"&Go", 1000, 10, 10);
+    CFlexButton& box = Make(BS_AUTOCHECKBOX, L"", 1001, 80, 10);
+    EXPECT_TRUE(push.GetStyle() & WS_TABSTOP);
+    EXPECT_TRUE(box.GetStyle() & WS_TABSTOP);
+    const auto key = [](CFlexButton& b, UINT message, WPARAM k) {
+        b.SendMessage(message, k, message == WM_KEYUP ? 0xC0000001 : 1);
+    };
+    const auto wantsKey = [](CFlexButton& b, WPARAM k) {
+        MSG msg{b.m_hWnd, WM_KEYDOWN, k, 1, 0, {}};
+        return (b.SendMessage(WM_GETDLGCODE, k, reinterpret_cast<LPARAM>(&msg)) &
+                DLGC_WANTMESSAGE) != 0;
+    };
+
+    ::SetFocus(push.m_hWnd);
+    key(push, WM_KEYDOWN, VK_SPACE);
+    EXPECT_EQ(push.GetState(), CFlexButton::kPressed);
+    key(push, WM_KEYDOWN, VK_SPACE);  // the key's repeat
+    EXPECT_EQ(Clicks(1000), 0);
+    key(push, WM_KEYUP, VK_SPACE);
+    EXPECT_EQ(Clicks(1000), 1);
+    EXPECT_EQ(push.GetState(), CFlexButton::kNormal);
+
+    key(push, WM_KEYDOWN, VK_SPACE);
+    ::SetFocus(host);
+    EXPECT_EQ(push.GetState(), CFlexButton::kNormal);
+    key(push, WM_KEYUP, VK_SPACE);
+    EXPECT_EQ(Clicks(1000), 0);
+
+    ::SetFocus(push.m_hWnd);
+    EXPECT_TRUE(wantsKey(push, VK_RETURN));
+    EXPECT_FALSE(wantsKey(push, VK_ESCAPE));
+    EXPECT_FALSE(wantsKey(push, VK_TAB));
+    key(push, WM_KEYDOWN, VK_RETURN);
+    key(push, WM_KEYUP, VK_RETURN);
+    EXPECT_EQ(Clicks(1000), 1);
+
+    ::SetFocus(box.m_hWnd);
+    EXPECT_FALSE(wantsKey(box, VK_RETURN));
+    key(box, WM_KEYDOWN, VK_SPACE);
+    key(box, WM_KEYUP, VK_SPACE);
+    EXPECT_EQ(box.checked, 1);
+    EXPECT_EQ(Clicks(1001), 1);
+
+    MSG mnemonic{box.m_hWnd, WM_SYSCHAR, L'g', 0x20000001, 0, {}};
+    EXPECT_TRUE(::IsDialogMessageW(host, &mnemonic));
+    EXPECT_EQ(Clicks(1000), 1);
+    EXPECT_EQ(::GetFocus(), push.m_hWnd);
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(FlexButtonTest, ADisabledCaptionIsEmbossed) {
