@@ -129,6 +129,10 @@ struct HdEngineBackdrop::Decoded {
     enum class Kind { Fill, Picture, Object, None } kind = Kind::None;
     DibImage picture;  // Picture: the engine's own picture; Object: its 320 x 240 surface
     plat::ColorRef fill = 0;
+    // Picture: its size as decoded, and the largest water asked for, which `picture` is
+    // shrunk to fit.
+    int decodedWidth = 0, decodedHeight = 0;
+    int keepWidth = 0, keepHeight = 0;
 
     bool From(const CRippleEngine& e) const {
         return e.state == state && e.backgroundBitmap == bitmap && e.backgroundObject == object &&
@@ -141,6 +145,29 @@ HdEngineBackdrop::~HdEngineBackdrop() = default;
 
 void HdEngineBackdrop::Forget() {
     decoded_.reset();
+}
+
+namespace {
+
+// The engine's own picture, at 24 bits so that each fit copies it without converting it again.
+bool DecodeEnginePicture(const CRippleEngine& e, DibImage& picture) {
+    const bool decoded = e.backgroundBitmap != 0 ? DecodeBuiltIn(e.backgroundBitmap, picture)
+                                                 : picture.LoadFile(e.backgroundPath.c_str());
+    return decoded && picture.ConvertTo24();
+}
+
+// Shrinks a picture larger than it needs to be to the size it takes in the largest water asked
+// for; a picture that cannot be shrunk (no memory for it) stays as it is.
+void KeepWhatIsNeeded(DibImage& picture, int keepWidth, int keepHeight) {
+    const HdFittedSize keep = HdFitSize(picture.Width(), picture.Height(), keepWidth, keepHeight);
+    if (keep.width > 0 && keep.width < picture.Width() && keep.height < picture.Height())
+        picture.Resize(keep.width, keep.height);
+}
+
+}  // namespace
+
+std::size_t HdEngineBackdrop::KeptBytes() const {
+    return decoded_ != nullptr ? decoded_->picture.BlockSize() : 0;
 }
 
 bool HdEngineBackdrop::Prepare(HdBackground& bg, int width, int height) {
@@ -159,20 +186,35 @@ bool HdEngineBackdrop::Prepare(HdBackground& bg, int width, int height) {
         d.path = e.backgroundPath;
         d.engineFill = e.backgroundFill;
         if (e.state != 2) {
-            if (e.backgroundBitmap != 0) {
-                if (DecodeBuiltIn(e.backgroundBitmap, d.picture)) d.kind = Kind::Picture;
-            } else if (e.backgroundPath.empty()) {
+            if (e.backgroundBitmap == 0 && e.backgroundPath.empty()) {
                 d.kind = Kind::Fill;
                 d.fill = e.backgroundFill;
-            } else if (d.picture.LoadFile(e.backgroundPath.c_str())) {
+            } else if (DecodeEnginePicture(e, d.picture)) {
                 d.kind = Kind::Picture;
-                d.fill = e.backgroundFill;
+                d.fill = e.backgroundBitmap != 0 ? 0 : e.backgroundFill;
+                d.decodedWidth = d.picture.Width();
+                d.decodedHeight = d.picture.Height();
+                d.keepWidth = std::max(d.keepWidth, width);
+                d.keepHeight = std::max(d.keepHeight, height);
+                KeepWhatIsNeeded(d.picture, d.keepWidth, d.keepHeight);
             }
         }
-        // Kept at 24 bits, so that each fit copies it without converting it again.
-        if (d.kind == Kind::Picture && !d.picture.ConvertTo24()) d.kind = Kind::None;
     }
     Decoded& d = *decoded_;
+    if (d.kind == Kind::Picture && (width > d.keepWidth || height > d.keepHeight)) {
+        // Larger water than what is kept was made for: the picture is decoded again for it,
+        // unless what is kept is the whole picture already.
+        d.keepWidth = std::max(d.keepWidth, width);
+        d.keepHeight = std::max(d.keepHeight, height);
+        const HdFittedSize need = HdFitSize(d.decodedWidth, d.decodedHeight, width, height);
+        DibImage again;
+        if ((need.width > d.picture.Width() || need.height > d.picture.Height()) &&
+            d.picture.Width() < d.decodedWidth && DecodeEnginePicture(e, again) &&
+            again.Width() == d.decodedWidth && again.Height() == d.decodedHeight) {
+            KeepWhatIsNeeded(again, d.keepWidth, d.keepHeight);
+            d.picture.Swap(again);
+        }
+    }
     switch (d.kind) {
         case Kind::Fill:
             HdFillBackground(bg, width, height, d.fill);

@@ -3,6 +3,7 @@
 // bilinearly when smaller, its aspect kept, centred).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ bool HdEngineBackground(HdBackground& bg, int width, int height);
 // The same for a presentation whose size changes: the engine's picture is decoded the first
 // time and only fitted again at each new size (decoding a large photograph takes far longer
 // than fitting it). It is decoded again when the engine's background has changed.
+//
+// Of a picture larger than its water only what the largest water asked for so far shows is
+// kept: the picture as fitted there. A photograph of tens of millions of pixels is not held
+// whole for the run. Water of that size or smaller is fitted from what is kept; larger water
+// decodes the picture again (or, when its file has gone meanwhile, enlarges what is kept).
 class HdEngineBackdrop {
 public:
     HdEngineBackdrop();
@@ -48,6 +54,8 @@ public:
     bool Prepare(HdBackground& bg, int width, int height);
     // Lets the decoded picture go.
     void Forget();
+    // The bytes of picture held for the next size.
+    std::size_t KeptBytes() const;
 
 private:
     struct Decoded;

@@ -2,7 +2,9 @@
 // the water for each kind of background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,11 +18,13 @@
 #include "platform/surface.h"
 #include "ripple/background.h"
 #include "ripple/display_rig.h"
+#include "ripple/hd_background.h"
 #include "ripple/hd_present.h"
 #include "ripple/ripple_engine.h"
 
 using ripple_test::DisplayRig;
 using ripple_test::ObjectPixel;
+using ripple_test::WriteBmp;
 using ripple_test::WriteSolidBmp;
 
 namespace {
@@ -338,6 +342,46 @@ TEST_F(BackgroundTest, HighDefinitionDecodesThePictureOncePerRun) {
     ASSERT_TRUE(source(bytes, 4 * 64, 64, 48));
     EXPECT_NE(frame[0], 0x00654321u);  // the file is gone: the engine's own copy
     UseHighDefinition(false);
+}
+
+// A photograph larger than its water is not held whole for the run: only as large as the
+// largest water asked for shows it. That size and smaller ones are fitted from it, larger water
+// decodes the file again, and once the file has gone what is kept is enlarged.
+TEST_F(BackgroundTest, HighDefinitionKeepsALargePictureOnlyAsLargeAsItsWater) {
+    // Gradients across (red) and down (green), and stripes that a shrink must average (blue).
+    const std::string path = WriteBmp("ripple_hd_large.bmp", 4000, 3000, [](int x, int y) {
+        const plat::ColorRef stripes = (x / 7 + y / 5) % 2 ? 0xC0 : 0x20;
+        return static_cast<plat::ColorRef>(x * 255 / 3999) |
+               static_cast<plat::ColorRef>(y * 255 / 2999) << 8 | stripes << 16;
+    });
+    ASSERT_TRUE(RippleEngine.Setup(Picture(path)));
+    HdEngineBackdrop backdrop;
+    HdBackground bg, whole;
+    const auto fitsAsWhole = [&](int w, int h) {
+        return backdrop.Prepare(bg, w, h) && HdLoadPicture(whole, w, h, path, kFill) &&
+               bg.pixels == whole.pixels;
+    };
+    // 1440 x 1080 of 24-bit pixels (and a header) are kept, not 4000 x 3000; the same size
+    // again gives the same pixels.
+    EXPECT_TRUE(fitsAsWhole(1440, 1080));
+    EXPECT_GE(backdrop.KeptBytes(), 1440u * 1080u * 3u);
+    EXPECT_LT(backdrop.KeptBytes(), 1440u * 1080u * 3u + 4096u);
+    EXPECT_TRUE(fitsAsWhole(1440, 1080));
+    // Smaller water is the picture, fitted from what is kept.
+    ASSERT_TRUE(backdrop.Prepare(bg, 400, 300));
+    EXPECT_GE(bg.Row(299)[399] >> 16, 0xF0u);
+    EXPECT_GE((bg.Row(299)[399] >> 8) & 0xFF, 0xF0u);
+    EXPECT_LE(bg.Row(0)[0] >> 8, 0x0F0Fu);
+    // Larger water: the file is read again.
+    EXPECT_TRUE(fitsAsWhole(3600, 2700));
+    EXPECT_GE(backdrop.KeptBytes(), 3600u * 2700u * 3u);
+    EXPECT_LT(backdrop.KeptBytes(), 3600u * 2700u * 3u + 4096u);
+    // Larger still with the file gone: what is kept, enlarged.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_TRUE(backdrop.Prepare(bg, 3800, 2850));
+    EXPECT_EQ(bg.width, 3800);
+    EXPECT_GE(bg.Row(2849)[3799] >> 16, 0xF0u);
+    EXPECT_GE((bg.Row(2849)[3799] >> 8) & 0xFF, 0xF0u);
 }
 
 }  // namespace

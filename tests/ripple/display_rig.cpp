@@ -30,6 +30,11 @@ std::string TempPath(const std::string& name) {
 }
 
 std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef rgb) {
+    return WriteBmp(name, w, h, [rgb](int, int) { return rgb; });
+}
+
+std::string WriteBmp(const std::string& name, int w, int h,
+                     const std::function<plat::ColorRef(int x, int y)>& colour) {
     const int stride = (w * 3 + 3) & ~3;
     std::vector<std::uint8_t> b(static_cast<size_t>(54 + stride * h), 0);
     auto put = [&](size_t at, std::uint32_t v, int n) {
@@ -46,9 +51,12 @@ std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef 
     put(26, 1, 2);
     put(28, 24, 2);
     put(34, static_cast<std::uint32_t>(stride * h), 4);
+    // Rows bottom-up.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            size_t at = static_cast<size_t>(54 + y * stride + x * 3);
+            const size_t at = static_cast<size_t>(54) + static_cast<size_t>(h - 1 - y) * stride +
+                              static_cast<size_t>(x) * 3;
+            const plat::ColorRef rgb = colour(x, y);
             b[at] = static_cast<std::uint8_t>(rgb >> 16);
             b[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
             b[at + 2] = static_cast<std::uint8_t>(rgb);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,8 @@ std::string TempPath(const std::string& name);
 // Writes a 24-bit BMP file of w x h pixels of one colour (0x00BBGGRR) to a temporary file of its
 // own (see TempPath) and returns its path.
 std::string WriteSolidBmp(const std::string& name, int w, int h, plat::ColorRef rgb);
+// The same with the colour of each pixel (x, y from the top left) given by `colour`.
+std::string WriteBmp(const std::string& name, int w, int h,
+                     const std::function<plat::ColorRef(int x, int y)>& colour);
 
 }  // namespace ripple_test
