@@ -36,10 +36,14 @@ total_time() { sed -n 's/^TotalTime=\([0-9]*\).*/\1/p' "$ini" | head -1; }
 without_total() { grep -v '^TotalTime=' "$ini"; }
 
 new_window() {  # new_window W H: a white window at (50, 50); sets holder and wid
+    # The last window's id goes first: the new helper's shell empties the file only once it
+    # runs, and until then the old id would pass for the new one.
+    rm -f "$E2E_OUT/xwindow.id"
     "$xwindow" "$1" "$2" >"$E2E_OUT/xwindow.id" &
     holder=$!
-    # The helper writes the id once its window is mapped: up to 30 s on a loaded machine.
-    e2e_wait_until 30000 test -s "$E2E_OUT/xwindow.id"
+    # The helper writes the id, a whole line, once its window is mapped: up to 30 s on a loaded
+    # machine.
+    e2e_wait_until 30000 grep -qx '[0-9][0-9]*' "$E2E_OUT/xwindow.id"
     wid=$(head -1 "$E2E_OUT/xwindow.id")
     [ -n "$wid" ] || e2e_fail "no test window"
 }
